@@ -1,0 +1,236 @@
+#include "db/PgConnection_p.h"
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "db/CursorImpl_p.h"
+
+namespace db {
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string TrimTrailingNewline(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Values laid out for PQexecParams: text or binary per parameter.
+struct BoundValues {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    explicit BoundValues(const std::vector<const Param*>& params) {
+        for (const Param* p : params) {
+            values.push_back(p->text ? p->text->c_str() : nullptr);
+            lengths.push_back(p->text ? static_cast<int>(p->text->size()) : 0);
+            formats.push_back(p->blob ? 1 : 0);
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+};
+
+class PgCursor : public Cursor::Impl {
+public:
+    explicit PgCursor(Result r) : result_(std::move(r)), rows_(PQntuples(result_.get())) {}
+    bool Next() override { return ++row_ < rows_; }
+    int ColumnCount() const override { return PQnfields(result_.get()); }
+    std::string ColumnName(int i) const override { return PQfname(result_.get(), i); }
+    bool IsNull(int i) const override { return PQgetisnull(result_.get(), row_, i); }
+    std::string Text(int i) const override {
+        return std::string(PQgetvalue(result_.get(), row_, i), PQgetlength(result_.get(), row_, i));
+    }
+    std::string Blob(int i) const override {
+        // bytea comes as hex text ("\x...") in text format.
+        std::string t = Text(i);
+        if (t.size() < 2 || t[0] != '\\' || t[1] != 'x') return t;
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.c_str()), &n);
+        std::string out(reinterpret_cast<const char*>(raw), n);
+        PQfreemem(raw);
+        return out;
+    }
+
+private:
+    Result result_;
+    int rows_;
+    int row_ = -1;
+};
+
+class PgConnection;
+
+class PgPrepared : public PreparedStatement::Impl {
+public:
+    PgPrepared(PgConnection& c, TranslatedSql sql, std::string moduleText);
+    void Execute(const Params& params) override;
+
+private:
+    PgConnection& c_;
+    TranslatedSql sql_;
+    std::string name_;
+};
+
+std::atomic<int> g_statementCounter{0};
+
+class PgConnection : public Connection {
+public:
+    explicit PgConnection(const ConnectOptions& options)
+        : Connection(PathKind::PostgresUri, options.connectPath, Engine::PostgreSQL), options_(options) {
+        // The URI's own user and password win over the fixed settings: keywords
+        // given after the expanded URI override it, so ours go first.
+        std::vector<const char*> keys;
+        std::vector<const char*> values;
+        if (!options.user.empty()) {
+            keys.push_back("user");
+            values.push_back(options.user.c_str());
+        }
+        if (!options.password.empty()) {
+            keys.push_back("password");
+            values.push_back(options.password.c_str());
+        }
+        if (options.tcpip && !UriNamesHost(options.connectPath)) {
+            keys.push_back("host");
+            values.push_back("localhost");
+        }
+        keys.push_back("dbname");
+        values.push_back(options.connectPath.c_str());
+        keys.push_back("application_name");
+        values.push_back("payslip");
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string msg = conn_ ? TrimTrailingNewline(PQerrorMessage(conn_)) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw ConnectError(ScrubSecrets(msg, options));
+        }
+        const char* host = PQhost(conn_);
+        tcp_ = host && host[0] != '/' && host[0] != '\0';
+        ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING");
+    }
+    ~PgConnection() override { PQfinish(conn_); }
+
+    Result Run(const std::string& engineSql, const std::vector<const Param*>& params, const std::string& moduleText) {
+        BoundValues b(params);
+        Result r(PQexecParams(conn_, engineSql.c_str(), b.count(), nullptr, b.values.data(), b.lengths.data(),
+                              b.formats.data(), 0));
+        Check(r.get(), moduleText);
+        return r;
+    }
+
+    void Check(PGresult* r, const std::string& moduleText) {
+        ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
+        std::string msg = TrimTrailingNewline(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        throw DbError(ScrubSecrets(msg, options_), moduleText, state ? state : "");
+    }
+
+    std::int64_t Execute(std::string_view sql, const Params& params) override {
+        std::string moduleText(sql);
+        TranslatedSql t = dialect_.Translate(sql);
+        Result r = Run(t.text, OrderParams(t, params, moduleText), moduleText);
+        const char* n = PQcmdTuples(r.get());
+        return n && *n ? std::strtoll(n, nullptr, 10) : 0;
+    }
+
+    Cursor Query(std::string_view sql, const Params& params) override {
+        std::string moduleText(sql);
+        TranslatedSql t = dialect_.Translate(sql);
+        auto impl = std::make_unique<PgCursor>(Run(t.text, OrderParams(t, params, moduleText), moduleText));
+        impl->statement = moduleText;
+        return Cursor(std::move(impl));
+    }
+
+    PreparedStatement Prepare(std::string_view sql) override {
+        return PreparedStatement(std::make_unique<PgPrepared>(*this, dialect_.Translate(sql), std::string(sql)));
+    }
+
+    void ExecuteRaw(std::string_view engineSql) override {
+        std::string s(engineSql);
+        Result r(PQexec(conn_, s.c_str()));
+        Check(r.get(), s);
+    }
+
+    void Begin() override {
+        ExecuteRaw("BEGIN");
+        inTransaction_ = true;
+    }
+    void Commit() override {
+        ExecuteRaw("COMMIT");
+        inTransaction_ = false;
+    }
+    void Rollback() override {
+        inTransaction_ = false;
+        ExecuteRaw("ROLLBACK");
+    }
+
+    bool TableExists(std::string_view table) override {
+        return !TableColumns(table).empty();
+    }
+
+    std::vector<std::string> TableColumns(std::string_view table) override {
+        std::string name = dialect_.TableName(table);
+        Param p = Param::Text("T", name);
+        Result r = Run(
+            "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident($1)) "
+            "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+            {&p}, "table columns");
+        std::vector<std::string> cols;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            std::string c = PQgetvalue(r.get(), i, 0);
+            for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            cols.push_back(c);
+        }
+        return cols;
+    }
+
+    PGconn* raw() { return conn_; }
+
+private:
+    static bool UriNamesHost(const std::string& uri) {
+        char* err = nullptr;
+        PQconninfoOption* opts = PQconninfoParse(uri.c_str(), &err);
+        if (err) PQfreemem(err);
+        if (!opts) return false;
+        bool named = false;
+        for (PQconninfoOption* o = opts; o->keyword; ++o) {
+            if ((std::strcmp(o->keyword, "host") == 0 || std::strcmp(o->keyword, "hostaddr") == 0) && o->val &&
+                *o->val)
+                named = true;
+        }
+        PQconninfoFree(opts);
+        return named;
+    }
+
+    ConnectOptions options_;
+    PGconn* conn_ = nullptr;
+};
+
+PgPrepared::PgPrepared(PgConnection& c, TranslatedSql sql, std::string moduleText)
+    : c_(c), sql_(std::move(sql)), name_("ps" + std::to_string(++g_statementCounter)) {
+    text = std::move(moduleText);
+    Result r(PQprepare(c_.raw(), name_.c_str(), sql_.text.c_str(), 0, nullptr));
+    c_.Check(r.get(), text);
+}
+
+void PgPrepared::Execute(const Params& params) {
+    BoundValues b(OrderParams(sql_, params, text));
+    Result r(PQexecPrepared(c_.raw(), name_.c_str(), b.count(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
+    c_.Check(r.get(), text);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> OpenPostgres(const ConnectOptions& options) {
+    return std::make_unique<PgConnection>(options);
+}
+
+}  // namespace db

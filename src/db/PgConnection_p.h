@@ -1,0 +1,2 @@
+#pragma once
+#include "db/SqliteConnection_p.h"

@@ -1,0 +1,251 @@
+#include "db/SqliteConnection_p.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "db/CursorImpl_p.h"
+
+namespace db {
+
+std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
+    for (const std::string* secret : {&options.password, &options.tablePassword, &options.user}) {
+        if (secret->empty()) continue;
+        for (size_t at = message.find(*secret); at != std::string::npos; at = message.find(*secret, at + 3))
+            message.replace(at, secret->size(), "***");
+    }
+    return message;
+}
+
+namespace {
+
+const char* kEncryptedSchema = "enc";
+
+class SqliteStmt {
+public:
+    SqliteStmt(sqlite3* db, const std::string& engineSql, const std::string& moduleText) {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, engineSql.c_str(), static_cast<int>(engineSql.size()), &stmt_, &tail) != SQLITE_OK) {
+            std::string msg = sqlite3_errmsg(db);
+            int code = sqlite3_extended_errcode(db);
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw DbError(msg, moduleText, std::to_string(code));
+        }
+    }
+    ~SqliteStmt() { sqlite3_finalize(stmt_); }
+    SqliteStmt(const SqliteStmt&) = delete;
+    SqliteStmt& operator=(const SqliteStmt&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Bind(sqlite3_stmt* stmt, const std::vector<const Param*>& values) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Param& p = *values[i];
+        int at = static_cast<int>(i + 1);
+        if (!p.text) {
+            sqlite3_bind_null(stmt, at);
+        } else if (p.blob) {
+            sqlite3_bind_blob(stmt, at, p.text->data(), static_cast<int>(p.text->size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_text(stmt, at, p.text->data(), static_cast<int>(p.text->size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+class SqliteCursor : public Cursor::Impl {
+public:
+    SqliteCursor(std::unique_ptr<SqliteStmt> stmt, sqlite3* db) : stmt_(std::move(stmt)), db_(db) {}
+    bool Next() override {
+        int rc = sqlite3_step(stmt_->get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw DbError(sqlite3_errmsg(db_), statement, std::to_string(sqlite3_extended_errcode(db_)));
+    }
+    int ColumnCount() const override { return sqlite3_column_count(stmt_->get()); }
+    std::string ColumnName(int i) const override { return sqlite3_column_name(stmt_->get(), i); }
+    bool IsNull(int i) const override { return sqlite3_column_type(stmt_->get(), i) == SQLITE_NULL; }
+    std::string Text(int i) const override {
+        const unsigned char* t = sqlite3_column_text(stmt_->get(), i);
+        if (!t) return {};
+        return std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_->get(), i));
+    }
+    std::string Blob(int i) const override {
+        const void* b = sqlite3_column_blob(stmt_->get(), i);
+        if (!b) return {};
+        return std::string(static_cast<const char*>(b), sqlite3_column_bytes(stmt_->get(), i));
+    }
+
+private:
+    std::unique_ptr<SqliteStmt> stmt_;
+    sqlite3* db_;
+};
+
+class SqliteConnection;
+
+class SqlitePrepared : public PreparedStatement::Impl {
+public:
+    SqlitePrepared(sqlite3* db, TranslatedSql sql, std::string moduleText)
+        : db_(db), sql_(std::move(sql)), stmt_(db, sql_.text, moduleText) {
+        text = std::move(moduleText);
+    }
+    void Execute(const Params& params) override {
+        Bind(stmt_.get(), OrderParams(sql_, params, text));
+        int rc = sqlite3_step(stmt_.get());
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw DbError(sqlite3_errmsg(db_), text, std::to_string(sqlite3_extended_errcode(db_)));
+        sqlite3_reset(stmt_.get());
+    }
+
+private:
+    sqlite3* db_;
+    TranslatedSql sql_;
+    SqliteStmt stmt_;
+};
+
+class SqliteConnection : public Connection {
+public:
+    SqliteConnection(const ConnectOptions& options, PathKind kind)
+        : Connection(kind, options.connectPath, Engine::SQLite) {
+        tcp_ = options.tcpip;  // the embedded engine has no transport; kept for reporting
+        namespace fs = std::filesystem;
+        fs::path mainFile = options.connectPath;
+        fs::path encFile;
+        if (kind == PathKind::FreeTableFolder) {
+            fs::path folder = options.connectPath;
+            if (options.create) {
+                std::error_code ec;
+                fs::create_directories(folder, ec);
+            }
+            mainFile = folder / "tables.db";
+            encFile = folder / "encrypted.db";
+        }
+        int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(mainFile.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw ConnectError(msg + ": " + mainFile.string());
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        try {
+            ExecuteRaw("PRAGMA foreign_keys = OFF");
+            // Checks the file really is a database before anything else reads it.
+            ExecuteRaw("SELECT count(*) FROM sqlite_master");
+            if (kind == PathKind::FreeTableFolder) AttachEncrypted(encFile, options);
+        } catch (const DbError& e) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw ConnectError(ScrubSecrets(e.what(), options));
+        }
+    }
+    ~SqliteConnection() override { sqlite3_close(db_); }
+
+    std::int64_t Execute(std::string_view sql, const Params& params) override {
+        std::string moduleText(sql);
+        TranslatedSql t = dialect_.Translate(sql);
+        SqliteStmt stmt(db_, t.text, moduleText);
+        Bind(stmt.get(), OrderParams(t, params, moduleText));
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_), moduleText, std::to_string(sqlite3_extended_errcode(db_)));
+        return sqlite3_changes(db_);
+    }
+
+    Cursor Query(std::string_view sql, const Params& params) override {
+        std::string moduleText(sql);
+        TranslatedSql t = dialect_.Translate(sql);
+        auto stmt = std::make_unique<SqliteStmt>(db_, t.text, moduleText);
+        Bind(stmt->get(), OrderParams(t, params, moduleText));
+        auto impl = std::make_unique<SqliteCursor>(std::move(stmt), db_);
+        impl->statement = moduleText;
+        return Cursor(std::move(impl));
+    }
+
+    PreparedStatement Prepare(std::string_view sql) override {
+        return PreparedStatement(std::make_unique<SqlitePrepared>(db_, dialect_.Translate(sql), std::string(sql)));
+    }
+
+    void ExecuteRaw(std::string_view engineSql) override {
+        std::string s(engineSql);
+        char* err = nullptr;
+        if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            throw DbError(msg, s, std::to_string(sqlite3_extended_errcode(db_)));
+        }
+    }
+
+    void Begin() override {
+        ExecuteRaw("BEGIN");
+        inTransaction_ = true;
+    }
+    void Commit() override {
+        ExecuteRaw("COMMIT");
+        inTransaction_ = false;
+    }
+    void Rollback() override {
+        inTransaction_ = false;
+        ExecuteRaw("ROLLBACK");
+    }
+
+    bool TableExists(std::string_view table) override {
+        std::string name = NormalizeTableName(table);
+        for (const char* schema : {"main", kEncryptedSchema}) {
+            if (std::string(schema) == kEncryptedSchema && pathKind_ != PathKind::FreeTableFolder) continue;
+            std::string sql = std::string("SELECT 1 FROM ") + schema +
+                              ".sqlite_master WHERE type='table' AND upper(name)=?1";
+            SqliteStmt stmt(db_, sql, sql);
+            sqlite3_bind_text(stmt.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt.get()) == SQLITE_ROW) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> TableColumns(std::string_view table) override {
+        std::string name = NormalizeTableName(table);
+        for (char c : name)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) throw DbError("Invalid table name: " + name);
+        std::vector<std::string> cols;
+        std::string sql = "PRAGMA table_info(\"" + name + "\")";
+        SqliteStmt stmt(db_, sql, sql);
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+            for (char& c : col) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            cols.push_back(col);
+        }
+        return cols;
+    }
+
+private:
+    void AttachEncrypted(const std::filesystem::path& encFile, const ConnectOptions& options) {
+        if (!options.create && !std::filesystem::exists(encFile))
+            throw DbError("unable to open database file: " + encFile.string());
+        ExecuteRaw("PRAGMA cipher_default_kdf_iter = 256000");
+        // The key goes in as a bound value, never as statement text.
+        const char* sql = "ATTACH DATABASE ?1 AS enc KEY ?2";
+        SqliteStmt stmt(db_, sql, sql);
+        std::string file = encFile.string();
+        sqlite3_bind_text(stmt.get(), 1, file.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt.get(), 2, options.tablePassword.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt.get()) != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_), sql);
+        // SQLCipher reports a wrong key only on the first read.
+        ExecuteRaw("SELECT count(*) FROM enc.sqlite_master");
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> OpenSqlite(const ConnectOptions& options, PathKind kind) {
+    return std::make_unique<SqliteConnection>(options, kind);
+}
+
+}  // namespace db

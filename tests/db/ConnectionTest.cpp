@@ -1,0 +1,183 @@
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "db/Schema.h"
+#include "support/TestDatabase.h"
+#include "util/Money.h"
+
+namespace {
+
+using db::Param;
+
+class ConnectionTest : public ::testing::TestWithParam<testsupport::EngineCase> {};
+
+TEST_P(ConnectionTest, BindsNamedParametersAndReadsColumnsInAnyCase) {
+    auto c = GetParam().Create();
+    c->Execute("INSERT INTO P_HTRX (PERIOD, CYCLE, EMPCODE, NETT_WAGE, PAYDAY) VALUES (:period, :CYCLE, :EmpCode, :NETT, :DAYS)",
+               {Param::Text("PERIOD", "202405"), Param::Text("cycle", "E"), Param::Text("EMPCODE", "O'NEIL"),
+                Param::Text("nett", "1234.5678"), Param::Text("days", "21.5")});
+    auto cur = c->Query("SELECT * FROM p_htrx.ADT WHERE EMPCODE=:E AND PERIOD=:P", {Param::Text("e", "O'NEIL"), Param::Text("p", "202405")});
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("empcode"), "O'NEIL");  // a quote in a value is an ordinary character
+    EXPECT_EQ(cur.Money("Nett_Wage"), util::Money::Parse("1234.5678"));
+    EXPECT_DOUBLE_EQ(cur.Double("PAYDAY"), 21.5);
+    EXPECT_TRUE(cur.IsNull("BASIC"));
+    EXPECT_FALSE(cur.Next());
+}
+
+TEST_P(ConnectionTest, DatesAndLogicalsRoundTrip) {
+    auto c = GetParam().Create();
+    c->Execute("INSERT INTO MEDICAL (EMPCODE, MEDICAL_DATE, CLAIM_APPROVED, EMPLOYER_AMOUNT) VALUES (:E, :D, :A, :M)",
+               {Param::Text("E", "E1"), Param::Text("D", "2024-05-31"), Param::Text("A", "1"), Param::Text("M", "10")});
+    c->Execute("INSERT INTO MEDICAL (EMPCODE, MEDICAL_DATE, CLAIM_APPROVED, EMPLOYER_AMOUNT) VALUES (:E, :D, :A, :M)",
+               {Param::Text("E", "E1"), Param::Null("D"), Param::Text("A", "0"), Param::Text("M", "5")});
+    auto cur = c->Query(
+        "SELECT SUM(EMPLOYER_AMOUNT) AS AMOUNT FROM MEDICAL WHERE EMPCODE=:EMPCODE AND (MEDICAL_DATE>=:DATE1  AND "
+        "MEDICAL_DATE<=:DATE2) AND CLAIM_APPROVED=TRUE",
+        {Param::Text("EMPCODE", "E1"), Param::Text("DATE1", "2024-05-01"), Param::Text("DATE2", "2024-05-31")});
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Money("AMOUNT"), util::Money::Parse("10"));
+    auto dates = c->Query("SELECT MEDICAL_DATE, CLAIM_APPROVED FROM MEDICAL ORDER BY EMPLOYER_AMOUNT DESC");
+    ASSERT_TRUE(dates.Next());
+    EXPECT_EQ(dates.Text("MEDICAL_DATE"), "2024-05-31");
+    EXPECT_TRUE(dates.Bool("CLAIM_APPROVED"));
+    ASSERT_TRUE(dates.Next());
+    EXPECT_TRUE(dates.IsNull("MEDICAL_DATE"));
+    EXPECT_FALSE(dates.Bool("CLAIM_APPROVED"));
+}
+
+TEST_P(ConnectionTest, TransactionRollsBackUnlessCommitted) {
+    auto c = GetParam().Create();
+    auto count = [&] {
+        auto cur = c->Query("SELECT COUNT(*) AS N FROM CUSTOM");
+        cur.Next();
+        return cur.Int("N");
+    };
+    {
+        db::Transaction tx(*c);
+        c->Execute("INSERT INTO CUSTOM (ID, PROGRAM) VALUES (1, 'A')");
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        db::Transaction tx(*c);
+        c->Execute("INSERT INTO CUSTOM (ID, PROGRAM) VALUES (1, 'A')");
+        tx.Commit();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(ConnectionTest, ReadCustomSettingFindsOneRowOrGivesEmpty) {
+    auto c = GetParam().Create();
+    c->Execute("INSERT INTO CUSTOM (ID, PROGRAM, MODULE, PARAMETER, PARAMETER_VALUE) VALUES (1, 'P', 'PAYSLIP', 'FOOTER', 'Thank you')");
+    EXPECT_EQ(c->ReadCustomSetting("PAYSLIP", "FOOTER"), "Thank you");
+    EXPECT_EQ(c->ReadCustomSetting("PAYSLIP", "footer"), "");  // keys compare exactly
+    EXPECT_EQ(c->ReadCustomSetting("REMOTESERVER", "DBPATH"), "");
+}
+
+TEST_P(ConnectionTest, ErrorsCarryTheModuleStatement) {
+    auto c = GetParam().Create();
+    const std::string sql = "SELECT NO_SUCH_COLUMN FROM \"CODE.ADT\" WHERE CATEGORY=:C";
+    try {
+        c->Query(sql, {Param::Text("C", "DEP")}).Next();
+        FAIL() << "no error";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.statement(), sql);
+        std::string what = e.what();
+        for (char& ch : what) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(what.find("NO_SUCH_COLUMN"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(c->Query("SELECT * FROM CODE WHERE CATEGORY=:C", {}), db::DbError);  // unset parameter
+}
+
+TEST_P(ConnectionTest, TableNamesInAnySpellingNameOneTable) {
+    auto c = GetParam().Create();
+    EXPECT_TRUE(c->TableExists("CODE"));
+    EXPECT_TRUE(c->TableExists("code.adt"));
+    EXPECT_FALSE(c->TableExists("NO_SUCH_TABLE"));
+    c->Execute("INSERT INTO CODE.ADT (CODE, CATEGORY, \"DESC\") VALUES ('D1', 'DEP', 'Sales')");
+    auto cur = c->Query("SELECT \"DESC\" FROM Code WHERE CODE='D1'");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("desc"), "Sales");
+}
+
+TEST_P(ConnectionTest, PreparedStatementRunsManyTimes) {
+    auto c = GetParam().Create();
+    auto ins = c->Prepare("INSERT INTO CODE (CODE, CATEGORY, \"DESC\") VALUES (:CODE, :CAT, :D)");
+    db::Transaction tx(*c);
+    for (int i = 0; i < 50; ++i)
+        ins.Execute({Param::Text("CODE", "C" + std::to_string(i)), Param::Text("CAT", "DEP"), Param::Null("D")});
+    tx.Commit();
+    auto cur = c->Query("SELECT COUNT(*) AS N FROM CODE WHERE \"DESC\" IS NULL");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Int("N"), 50);
+}
+
+TEST_P(ConnectionTest, DictionaryRuleFollowsThePathKind) {
+    auto c = GetParam().Create(false);
+    EXPECT_EQ(c->IsDictionaryConnection(), GetParam().name != "sqlite-folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+// The folder kind keeps the encrypted tables in a keyed file.
+TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
+    testsupport::EngineCase folder{"sqlite-folder", std::make_shared<testsupport::EngineCase::State>()};
+    {
+        auto c = folder.Create();
+        c->Execute("INSERT INTO EMPLOYEE (EMP_NO, EMP_NAME) VALUES ('E1', 'Tan Ah Kow')");
+    }
+    const std::string dir = folder.ConnectPath();
+
+    // Opened as a plain database file, encrypted.db is no database at all.
+    db::ConnectOptions plain;
+    plain.connectPath = dir + "/encrypted.db";
+    try {
+        db::Connection::Open(plain);
+        FAIL() << "opened without the password";
+    } catch (const db::ConnectError& e) {
+        EXPECT_NE(std::string(e.what()).find("file is not a database"), std::string::npos) << e.what();
+    }
+
+    db::ConnectOptions wrong = folder.Options();
+    wrong.tablePassword = "not-the-key";
+    try {
+        db::Connection::Open(wrong);
+        FAIL() << "opened with a wrong password";
+    } catch (const db::ConnectError& e) {
+        EXPECT_EQ(std::string(e.what()).find("not-the-key"), std::string::npos);
+    }
+
+    auto c = db::Connection::Open(folder.Options());
+    auto cur = c->Query("SELECT EMP_NAME FROM EMPLOYEE");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("EMP_NAME"), "Tan Ah Kow");
+    EXPECT_FALSE(c->IsDictionaryConnection());
+}
+
+TEST(ConnectPath, KindFollowsThePath) {
+    std::string dir = testsupport::MakeTempDir("kind");
+    EXPECT_EQ(db::ClassifyConnectPath("postgresql://u@h/db"), db::PathKind::PostgresUri);
+    EXPECT_EQ(db::ClassifyConnectPath("POSTGRES://h/db"), db::PathKind::PostgresUri);
+    EXPECT_EQ(db::ClassifyConnectPath(dir), db::PathKind::FreeTableFolder);
+    EXPECT_EQ(db::ClassifyConnectPath(dir + "/new.db"), db::PathKind::SqliteFile);
+    EXPECT_EQ(db::ClassifyConnectPath(dir + "/newfolder"), db::PathKind::FreeTableFolder);
+}
+
+TEST(ConnectPath, MissingDatabaseIsAnErrorNotANewFile) {
+    std::string dir = testsupport::MakeTempDir("missing");
+    db::ConnectOptions o;
+    o.connectPath = dir + "/absent.db";
+    EXPECT_THROW(db::Connection::Open(o), db::ConnectError);
+    EXPECT_FALSE(std::filesystem::exists(o.connectPath));
+}
+
+}  // namespace

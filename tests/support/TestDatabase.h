@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+
+namespace testsupport {
+
+// One database engine the suites run on. Each Create() makes a fresh, empty
+// database (a new SQLite file or folder, or a new PostgreSQL schema), removed
+// when the test process ends.
+struct EngineCase {
+    std::string name;  // "sqlite-file", "sqlite-folder", "postgresql"
+
+    std::unique_ptr<db::Connection> Create(bool withSchema = true) const;
+    // Connect path of the database the last Create() made.
+    std::string ConnectPath() const;
+    // Options that open the last database again (table password included).
+    db::ConnectOptions Options() const;
+
+    struct State;
+    std::shared_ptr<State> state;
+};
+
+// SQLite always; PostgreSQL when PAYSLIP_TEST_PG names a server. Prints the
+// engines once per process, so a log shows which ran.
+std::vector<EngineCase> AvailableEngines();
+
+// Table password the test databases of a folder are keyed with.
+const std::string& TestTablePassword();
+
+// A fresh temporary folder for one test's files, removed at process exit.
+std::string MakeTempDir(const std::string& prefix);
+
+}  // namespace testsupport

@@ -1,0 +1,156 @@
+// End-to-end: drives the payslip tool as a user would and checks its output,
+// exit status and the database it leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult RunTool(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string errFile = testsupport::MakeTempDir("tool-err") + "/stderr";
+    std::string cmd = env + " " + Quote(PAYSLIP_TOOL);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>" + Quote(errFile) + " </dev/null";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(errFile);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+// A host folder with a settings file choosing the table password.
+std::string HostDirWithTablePassword(const std::string& password) {
+    std::string dir = testsupport::MakeTempDir("host");
+    std::ofstream(dir + "/koral.ini") << "[SETTING]\nTablePassword=" << password << "\n";
+    return dir;
+}
+
+std::vector<std::string> InitPaths() {
+    std::string dir = testsupport::MakeTempDir("init");
+    std::vector<std::string> paths{dir + "/payroll.db", dir + "/payroll"};
+    return paths;
+}
+
+TEST(ToolDbInit, CreatesEveryTableOnFileAndFolder) {
+    std::string hostDir = HostDirWithTablePassword("tool-test-key");
+    for (const std::string& path : InitPaths()) {
+        RunResult r = RunTool({"db", "init", "--db", path, "--host-dir", hostDir});
+        ASSERT_EQ(r.status, 0) << path << ": " << r.err;
+        db::ConnectOptions o;
+        o.connectPath = path;
+        o.tablePassword = "tool-test-key";
+        auto c = db::Connection::Open(o);
+        for (const auto& t : db::AllTables()) EXPECT_TRUE(c->TableExists(t.name)) << path << " " << t.name;
+    }
+}
+
+TEST(ToolDbInit, WrongTablePasswordGivesOneDbpathMessage) {
+    std::string dir = testsupport::MakeTempDir("pw") + "/folder";
+    ASSERT_EQ(RunTool({"db", "init", "--db", dir, "--host-dir", HostDirWithTablePassword("right-key")}).status, 0);
+    RunResult r = RunTool({"session", "--db", dir, "--user", "ADMIN", "--period", "202405", "--host-dir",
+                           HostDirWithTablePassword("wrong-key")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("DBPATH : ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find("wrong-key"), std::string::npos);
+    EXPECT_EQ(r.err.find("right-key"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+
+    // The environment overrides the settings file.
+    r = RunTool({"session", "--db", dir, "--user", "ADMIN", "--period", "202405", "--host-dir",
+                 HostDirWithTablePassword("wrong-key")},
+                "PAYSLIP_TABLE_PASSWORD=right-key");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(ToolDbInit, CreatesEveryTableOnPostgreSQL) {
+    bool ran = false;
+    for (const auto& engine : testsupport::AvailableEngines()) {
+        if (engine.name != "postgresql") continue;
+        engine.Create(false);
+        RunResult r = RunTool({"db", "init", "--db", engine.ConnectPath()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto c = db::Connection::Open(engine.Options());
+        for (const auto& t : db::AllTables()) EXPECT_TRUE(c->TableExists(t.name)) << t.name;
+        ran = true;
+    }
+    if (!ran) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+}
+
+TEST(ToolSession, PrintsTheMainWindowAndSessionFields) {
+    std::string hostDir = HostDirWithTablePassword("k");
+    std::string path = testsupport::MakeTempDir("sess") + "/p.db";
+    ASSERT_EQ(RunTool({"db", "init", "--db", path, "--host-dir", hostDir}).status, 0);
+    {
+        db::ConnectOptions o;
+        o.connectPath = path;
+        auto c = db::Connection::Open(o);
+        c->Execute("INSERT INTO PAYPARA1 (YEAR, COMPANY) VALUES ('2024', 'Acme Engineering Pte Ltd')");
+        c->Execute("INSERT INTO CUSTOM (ID, PROGRAM, PARAMETER) VALUES (1, 'BATCH_PAYSLIP', 'YES')");
+    }
+    RunResult r = RunTool({"session", "--db", path, "--user", "HR2", "--period", "202405", "--mid-month",
+                           "--company-mode", "COID", "--company-id", "ACME", "--host-dir", hostDir});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* expected : {"[Version : 9.7.6.1] Acme Engineering Pte Ltd", "Userid : HR2", "Period : 202405",
+                                 "Query : ALL", "CompanyId: MCO", "Cycle: M", "Year: 2024"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(ToolUsage, BadInputIsAUsageError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"malformed period", {"session", "--db", "/nonexistent.db", "--period", "2024-5"}},
+        {"month 13", {"session", "--db", "/nonexistent.db", "--period", "202413"}},
+        {"missing connect path", {"session", "--period", "202405"}},
+        {"unknown subcommand", {"frobnicate"}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
+        EXPECT_FALSE(r.err.empty()) << c.name;
+    }
+    RunResult missing = RunTool({"session", "--db", "/nonexistent/payroll.db", "--period", "202405"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("DBPATH : ", 0), 0u) << missing.err;
+}
+
+TEST(ToolUsage, HelpOnEverySubcommand) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}}) {
+        RunResult r = RunTool(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("--"), std::string::npos);
+    }
+}
+
+}  // namespace

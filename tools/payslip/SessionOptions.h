@@ -1,0 +1,48 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "host/HostArguments.h"
+
+namespace tool {
+
+// The SESSION options every subcommand takes; they mirror the host export's
+// arguments.
+struct SessionOptions {
+    std::string db;
+    std::string user;
+    std::string period;  // YYYYMM; empty means the current month
+    bool midMonth = false;
+    std::string queryCode;
+    std::string queryWhere;
+    std::string accessFilter;
+    std::string extraFilter;
+    bool hideOvertime = false;
+    std::string companyMode;
+    std::string siteKey;
+    std::string companyId;
+    std::string companyName;
+    std::optional<std::string> hostDir;
+
+    void AddTo(CLI::App& command);
+    // The host's 21 arguments; throws UsageError for a malformed period.
+    host::HostArguments ToHostArguments() const;
+};
+
+// Wrong usage of the tool (exit status 2).
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A period "YYYYMM" with a month 1 to 12, as a number 100 * year + month.
+int ParsePeriod(const std::string& text);
+std::string CurrentPeriod();
+
+// A connect path fit to print: a password inside a URI is masked.
+std::string RedactConnectPath(const std::string& path);
+
+}  // namespace tool
