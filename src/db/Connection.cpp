@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 #include "db/CursorImpl_p.h"
 #include "db/SqliteConnection_p.h"
@@ -39,16 +40,26 @@ PathKind ClassifyConnectPath(std::string_view path) {
 std::vector<const Param*> OrderParams(const TranslatedSql& sql, const Params& params, const std::string& moduleText) {
     std::vector<const Param*> ordered;
     ordered.reserve(sql.parameters.size());
-    for (const std::string& name : sql.parameters) {
-        const Param* found = nullptr;
-        for (const Param& p : params) {
-            if (UpperAscii(p.name) == name) {
-                found = &p;
-                break;
+    if (params.size() <= 8) {
+        for (const std::string& name : sql.parameters) {
+            const Param* found = nullptr;
+            for (const Param& p : params) {
+                if (UpperAscii(p.name) == name) {
+                    found = &p;
+                    break;
+                }
             }
+            if (!found) throw DbError("Parameter " + name + " not found", moduleText);
+            ordered.push_back(found);
         }
-        if (!found) throw DbError("Parameter " + name + " not found", moduleText);
-        ordered.push_back(found);
+        return ordered;
+    }
+    std::unordered_map<std::string, const Param*> byName;
+    for (const Param& p : params) byName.emplace(UpperAscii(p.name), &p);
+    for (const std::string& name : sql.parameters) {
+        auto it = byName.find(name);
+        if (it == byName.end()) throw DbError("Parameter " + name + " not found", moduleText);
+        ordered.push_back(it->second);
     }
     return ordered;
 }

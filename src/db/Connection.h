@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/BulkInserter.h"
 #include "db/DbError.h"
 #include "db/SqlDialect.h"
 
@@ -109,7 +110,7 @@ public:
     static std::unique_ptr<Connection> Open(const ConnectOptions& options);
     virtual ~Connection();
 
-    virtual Engine engine() const = 0;
+    Engine engine() const { return dialect_.engine(); }
     PathKind pathKind() const { return pathKind_; }
     const std::string& connectPath() const { return connectPath_; }
     // True for a PostgreSQL server or a single database file; false for a
@@ -133,6 +134,10 @@ public:
     virtual bool TableExists(std::string_view table) = 0;
     // Column names of a table in stored order, upper case.
     virtual std::vector<std::string> TableColumns(std::string_view table) = 0;
+
+    // Engine part of BulkInserter; use that class.
+    virtual std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
+                                                                std::vector<std::string> columns) = 0;
 
     // The keyed lookup of one site setting; empty when no row matches.
     std::string ReadCustomSetting(const std::string& module, const std::string& parameter);

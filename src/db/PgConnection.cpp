@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
 
 namespace db {
@@ -128,7 +129,10 @@ public:
     void Check(PGresult* r, const std::string& moduleText) {
         ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
-        std::string msg = TrimTrailingNewline(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
+        // The primary message alone: the full text quotes the translated
+        // statement, and errors show the module's own text instead.
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        std::string msg = TrimTrailingNewline(primary ? primary : r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         throw DbError(ScrubSecrets(msg, options_), moduleText, state ? state : "");
     }
@@ -194,6 +198,9 @@ public:
 
     PGconn* raw() { return conn_; }
 
+    std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
+                                                        std::vector<std::string> columns) override;
+
 private:
     static bool UriNamesHost(const std::string& uri) {
         char* err = nullptr;
@@ -225,6 +232,66 @@ void PgPrepared::Execute(const Params& params) {
     BoundValues b(OrderParams(sql_, params, text));
     Result r(PQexecPrepared(c_.raw(), name_.c_str(), b.count(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
     c_.Check(r.get(), text);
+}
+
+// COPY in text format: tab-separated, \\N for NULL, backslash escapes.
+class PgBulk : public BulkInserter::Impl {
+public:
+    PgBulk(PgConnection& c, std::string sql) : c_(c), sql_(std::move(sql)) {}
+    void Add(const std::vector<std::optional<std::string>>& values) override {
+        if (!started_) {
+            Result r(PQexec(c_.raw(), sql_.c_str()));
+            if (PQresultStatus(r.get()) != PGRES_COPY_IN) c_.Check(r.get(), sql_);
+            started_ = true;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) buffer_ += '\t';
+            if (!values[i]) {
+                buffer_ += "\\N";
+                continue;
+            }
+            for (char ch : *values[i]) {
+                switch (ch) {
+                    case '\\': buffer_ += "\\\\"; break;
+                    case '\t': buffer_ += "\\t"; break;
+                    case '\n': buffer_ += "\\n"; break;
+                    case '\r': buffer_ += "\\r"; break;
+                    default: buffer_ += ch;
+                }
+            }
+        }
+        buffer_ += '\n';
+        if (buffer_.size() > (1 << 20)) Send();
+    }
+    void Finish() override {
+        if (!started_) return;
+        Send();
+        started_ = false;
+        if (PQputCopyEnd(c_.raw(), nullptr) != 1) throw DbError(PQerrorMessage(c_.raw()), sql_);
+        Result r(PQgetResult(c_.raw()));
+        c_.Check(r.get(), sql_);
+        while (PGresult* extra = PQgetResult(c_.raw())) PQclear(extra);
+    }
+
+private:
+    void Send() {
+        if (buffer_.empty()) return;
+        if (PQputCopyData(c_.raw(), buffer_.data(), static_cast<int>(buffer_.size())) != 1)
+            throw DbError(PQerrorMessage(c_.raw()), sql_);
+        buffer_.clear();
+    }
+    PgConnection& c_;
+    std::string sql_;
+    std::string buffer_;
+    bool started_ = false;
+};
+
+std::unique_ptr<BulkInserter::Impl> PgConnection::NewBulkInserter(std::string_view table,
+                                                                  std::vector<std::string> columns) {
+    std::string sql = "COPY " + dialect_.QuoteIdentifier(NormalizeTableName(table)) + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + dialect_.QuoteIdentifier(columns[i]);
+    sql += ") FROM STDIN";
+    return std::make_unique<PgBulk>(*this, sql);
 }
 
 }  // namespace

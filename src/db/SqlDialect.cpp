@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace db {
 namespace {
@@ -71,6 +72,8 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
 
     // Parentheses opened by extract( on SQLite, which must close as an integer cast.
     std::vector<bool> parenIsExtract;
+    // Bulk inserts name thousands of parameters; keep the lookup linear overall.
+    std::unordered_map<std::string, size_t> slots;
 
     size_t i = 0;
     while (i < sql.size()) {
@@ -113,9 +116,9 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
         } else if (c == ':' && i + 1 < sql.size() && IsIdentStart(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
             size_t j = IdentEnd(sql, i + 1);
             std::string name = Upper(sql.substr(i + 1, j - i - 1));
-            auto it = std::find(result.parameters.begin(), result.parameters.end(), name);
-            size_t index = static_cast<size_t>(it - result.parameters.begin());
-            if (it == result.parameters.end()) result.parameters.push_back(name);
+            auto [it, added] = slots.emplace(name, result.parameters.size());
+            size_t index = it->second;
+            if (added) result.parameters.push_back(name);
             out += pg ? "$" : "?";
             out += std::to_string(index + 1);
             i = j;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
 
 namespace db {
@@ -223,7 +224,41 @@ public:
         return cols;
     }
 
+    std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
+                                                        std::vector<std::string> columns) override {
+        std::string sql = "INSERT INTO " + dialect_.QuoteIdentifier(NormalizeTableName(table)) + " (";
+        std::string values;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ", " : "") + dialect_.QuoteIdentifier(columns[i]);
+            values += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        sql += ") VALUES (" + values + ")";
+        return std::make_unique<SqliteBulk>(db_, sql);
+    }
+
 private:
+    class SqliteBulk : public BulkInserter::Impl {
+    public:
+        SqliteBulk(sqlite3* db, const std::string& sql) : db_(db), stmt_(db, sql, sql), sql_(sql) {}
+        void Add(const std::vector<std::optional<std::string>>& values) override {
+            sqlite3_stmt* s = stmt_.get();
+            sqlite3_reset(s);
+            for (size_t i = 0; i < values.size(); ++i) {
+                int at = static_cast<int>(i + 1);
+                if (values[i]) sqlite3_bind_text(s, at, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
+                else sqlite3_bind_null(s, at);
+            }
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw DbError(sqlite3_errmsg(db_), sql_, std::to_string(sqlite3_extended_errcode(db_)));
+        }
+        void Finish() override {}
+
+    private:
+        sqlite3* db_;
+        SqliteStmt stmt_;
+        std::string sql_;
+    };
+
     void AttachEncrypted(const std::filesystem::path& encFile, const ConnectOptions& options) {
         if (!options.create && !std::filesystem::exists(encFile))
             throw DbError("unable to open database file: " + encFile.string());

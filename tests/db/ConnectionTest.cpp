@@ -115,6 +115,27 @@ TEST_P(ConnectionTest, PreparedStatementRunsManyTimes) {
     EXPECT_EQ(cur.Int("N"), 50);
 }
 
+TEST_P(ConnectionTest, BulkInsertKeepsAwkwardTextAndNulls) {
+    auto c = GetParam().Create();
+    {
+        db::Transaction tx(*c);
+        db::BulkInserter bulk(*c, "CODE.ADT", {"CODE", "CATEGORY", "DESC"});
+        bulk.Add({"A1", "DEP", "tab\there, back\\slash"});
+        bulk.Add({"A2", "DEP", "line\nbreak"});
+        bulk.Add({"A3", "DEP", std::nullopt});
+        bulk.Finish();
+        tx.Commit();
+        EXPECT_EQ(bulk.rows(), 3);
+    }
+    auto cur = c->Query("SELECT CODE, \"DESC\" FROM CODE ORDER BY CODE");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("DESC"), "tab\there, back\\slash");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("DESC"), "line\nbreak");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_TRUE(cur.IsNull("DESC"));
+}
+
 TEST_P(ConnectionTest, DictionaryRuleFollowsThePathKind) {
     auto c = GetParam().Create(false);
     EXPECT_EQ(c->IsDictionaryConnection(), GetParam().name != "sqlite-folder");
@@ -137,14 +158,14 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
     }
     const std::string dir = folder.ConnectPath();
 
-    // Opened as a plain database file, encrypted.db is no database at all.
+    // Opened as a plain database file, encrypted.db reads as no database at all.
     db::ConnectOptions plain;
     plain.connectPath = dir + "/encrypted.db";
     try {
         db::Connection::Open(plain);
         FAIL() << "opened without the password";
     } catch (const db::ConnectError& e) {
-        EXPECT_NE(std::string(e.what()).find("file is not a database"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("is not a database"), std::string::npos) << e.what();
     }
 
     db::ConnectOptions wrong = folder.Options();

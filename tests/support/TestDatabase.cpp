@@ -52,10 +52,6 @@ std::string WithSearchPath(const std::string& uri, const std::string& schema) {
 
 }  // namespace
 
-struct EngineCase::State {
-    std::string lastPath;
-};
-
 const std::string& TestTablePassword() {
     static const std::string p = "test-table-key";
     return p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,14 @@ struct EngineCase {
     // Options that open the last database again (table password included).
     db::ConnectOptions Options() const;
 
-    struct State;
-    std::shared_ptr<State> state;
+    struct State {
+        std::string lastPath;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
 };
+
+// Lets GoogleTest name the engine in parameterized failures.
+inline void PrintTo(const EngineCase& e, std::ostream* os) { *os << e.name; }
 
 // SQLite always; PostgreSQL when PAYSLIP_TEST_PG names a server. Prints the
 // engines once per process, so a log shows which ran.

@@ -1,0 +1,32 @@
+#include "db/BulkInserter.h"
+
+#include "db/Connection.h"
+
+namespace db {
+
+BulkInserter::BulkInserter(Connection& connection, std::string_view table, std::vector<std::string> columns)
+    : columnCount_(columns.size()) {
+    impl_ = connection.NewBulkInserter(table, std::move(columns));
+}
+
+BulkInserter::~BulkInserter() {
+    if (!finished_) {
+        try {
+            impl_->Finish();
+        } catch (...) {
+        }
+    }
+}
+
+void BulkInserter::Add(const std::vector<std::optional<std::string>>& values) {
+    if (values.size() != columnCount_) throw DbError("Bulk insert: wrong number of values");
+    impl_->Add(values);
+    ++rows_;
+}
+
+void BulkInserter::Finish() {
+    finished_ = true;
+    impl_->Finish();
+}
+
+}  // namespace db

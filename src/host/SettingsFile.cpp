@@ -1,0 +1,82 @@
+#include "host/SettingsFile.h"
+
+#include <ini.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "host/HostDir.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kFileName = "KORAL.Ini";
+constexpr const char* kSection = "SETTING";
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Keys of section SETTING, upper-cased, first occurrence kept.
+using SectionValues = std::map<std::string, std::string>;
+
+int CollectSetting(void* user, const char* section, const char* name, const char* value) {
+    auto* values = static_cast<SectionValues*>(user);
+    if (Upper(section) == kSection && name) values->emplace(Upper(name), value ? value : "");
+    return 1;  // keep going past lines the parser did not like
+}
+
+SectionValues ReadSection(const std::filesystem::path& file) {
+    SectionValues values;
+    std::unique_ptr<FILE, int (*)(FILE*)> handle(std::fopen(file.c_str(), "r"), &std::fclose);
+    if (handle) ini_parse_file(handle.get(), &CollectSetting, &values);
+    return values;
+}
+
+std::optional<std::string> ProcessEnv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindSettingsFile(const std::string& hostDir) {
+    std::optional<std::filesystem::path> found = FindCaseInsensitive(hostDir, kFileName);
+    std::error_code ec;
+    if (found && !std::filesystem::is_regular_file(*found, ec)) return std::nullopt;
+    return found;
+}
+
+Settings ReadSettingsFile(const std::string& hostDir) { return ReadSettingsFile(hostDir, &ProcessEnv); }
+
+Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env) {
+    SectionValues file;
+    if (std::optional<std::filesystem::path> path = FindSettingsFile(hostDir)) file = ReadSection(*path);
+
+    auto pick = [&](const char* key, const char* envName, const char* fallback) -> std::string {
+        if (envName) {
+            if (std::optional<std::string> value = env(envName); value && !value->empty()) return *value;
+        }
+        if (auto it = file.find(Upper(key)); it != file.end() && !it->second.empty()) return it->second;
+        return fallback;
+    };
+
+    Settings settings;
+    auto type = file.find(Upper("CommunicationType"));
+    settings.tcpip = type != file.end() && type->second == "TCPIP";
+    settings.dbUser = pick("DbUser", "PAYSLIP_DB_USER", "JETDPLJT1");
+    settings.dbPassword = pick("DbPassword", "PAYSLIP_DB_PASSWORD", "PLANEGOVERN");
+    settings.tablePassword = pick("TablePassword", "PAYSLIP_TABLE_PASSWORD", "QUILL5846");
+    settings.pdfOwnerPassword = pick("PdfOwnerPassword", "PAYSLIP_PDF_OWNER_PASSWORD", "8402917K3");
+    settings.siteMailbox = pick("SiteMailbox", nullptr, "");
+    return settings;
+}
+
+}  // namespace host

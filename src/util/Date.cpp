@@ -1,0 +1,90 @@
+#include "util/Date.h"
+
+#include <ctime>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace util {
+
+namespace {
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool ParseDigits(std::string_view text, int& value) {
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) {
+        throw std::out_of_range(fmt::format("Month {} is not between 1 and 12", month));
+    }
+    return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
+}
+
+bool IsValidDate(const Date& date) {
+    return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+           date.day <= DaysInMonth(date.year, date.month);
+}
+
+Date LastDayMonthsBack(int count, const Date& date) {
+    Date current = date;
+    for (int step = 0; step < count; ++step) {
+        if (current.month <= 1) {
+            current.month = 12;
+            --current.year;
+        } else {
+            --current.month;
+        }
+        current.day = DaysInMonth(current.year, current.month);
+    }
+    return current;
+}
+
+std::optional<Date> ParseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    Date date;
+    if (!ParseDigits(text.substr(0, 4), date.year) || !ParseDigits(text.substr(5, 2), date.month) ||
+        !ParseDigits(text.substr(8, 2), date.day) || !IsValidDate(date)) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::string ToIso(const Date& date) {
+    return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day);
+}
+
+std::string ToIso(const Time& time) {
+    return fmt::format("{:02}:{:02}:{:02}", time.hour, time.minute, time.second);
+}
+
+Date Today() {
+    const std::tm local = LocalNow();
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+Time TimeOfDay() {
+    const std::tm local = LocalNow();
+    // A leap second reads as the last second of the minute.
+    return Time{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec};
+}
+
+}  // namespace util

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Calendar dates and times of day on the Gregorian calendar, without time zones:
+// the module works in the local clock of the machine it runs on.
+namespace util {
+
+struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    friend auto operator<=>(const Date&, const Date&) = default;
+};
+
+struct Time {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    friend auto operator<=>(const Time&, const Time&) = default;
+};
+
+bool IsLeapYear(int year);
+
+// Days of month 1..12 of year; throws std::out_of_range for another month.
+int DaysInMonth(int year, int month);
+
+bool IsValidDate(const Date& date);
+
+// Steps back count calendar months one at a time, each step landing on the
+// last day of the month reached. A count of 0 or less returns the date as given.
+Date LastDayMonthsBack(int count, const Date& date);
+
+// Exactly "YYYY-MM-DD" naming a real day; anything else gives nullopt.
+std::optional<Date> ParseIsoDate(std::string_view text);
+
+std::string ToIso(const Date& date);  // "YYYY-MM-DD"
+std::string ToIso(const Time& time);  // "HH:MM:SS"
+
+Date Today();      // local clock
+Time TimeOfDay();  // local clock, whole seconds
+
+}  // namespace util
