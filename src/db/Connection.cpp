@@ -139,6 +139,22 @@ std::unique_ptr<Connection> Connection::Open(const ConnectOptions& options) {
     return OpenSqlite(options, kind);
 }
 
+// Both engines speak the same transaction statements.
+void Connection::Begin() {
+    ExecuteRaw("BEGIN");
+    inTransaction_ = true;
+}
+
+void Connection::Commit() {
+    ExecuteRaw("COMMIT");
+    inTransaction_ = false;
+}
+
+void Connection::Rollback() {
+    inTransaction_ = false;
+    ExecuteRaw("ROLLBACK");
+}
+
 std::string Connection::ReadCustomSetting(const std::string& module, const std::string& parameter) {
     Cursor c = Query("select PARAMETER_VALUE from  CUSTOM\nwhere MODULE=:MODULE AND parameter=:PARAMETER",
                      {Param::Text("MODULE", module), Param::Text("PARAMETER", parameter)});

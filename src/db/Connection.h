@@ -125,9 +125,9 @@ public:
     // Runs statement text with no parameters and no translation (schema work).
     virtual void ExecuteRaw(std::string_view engineSql) = 0;
 
-    virtual void Begin() = 0;
-    virtual void Commit() = 0;
-    virtual void Rollback() = 0;
+    void Begin();
+    void Commit();
+    void Rollback();
     bool InTransaction() const { return inTransaction_; }
 
     // True when a table of that name (any case, with or without .ADT) exists.

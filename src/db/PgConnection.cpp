@@ -163,19 +163,6 @@ public:
         Check(r.get(), s);
     }
 
-    void Begin() override {
-        ExecuteRaw("BEGIN");
-        inTransaction_ = true;
-    }
-    void Commit() override {
-        ExecuteRaw("COMMIT");
-        inTransaction_ = false;
-    }
-    void Rollback() override {
-        inTransaction_ = false;
-        ExecuteRaw("ROLLBACK");
-    }
-
     bool TableExists(std::string_view table) override {
         return !TableColumns(table).empty();
     }

@@ -183,19 +183,6 @@ public:
         }
     }
 
-    void Begin() override {
-        ExecuteRaw("BEGIN");
-        inTransaction_ = true;
-    }
-    void Commit() override {
-        ExecuteRaw("COMMIT");
-        inTransaction_ = false;
-    }
-    void Rollback() override {
-        inTransaction_ = false;
-        ExecuteRaw("ROLLBACK");
-    }
-
     bool TableExists(std::string_view table) override {
         std::string name = NormalizeTableName(table);
         for (const char* schema : {"main", kEncryptedSchema}) {

@@ -142,12 +142,7 @@ TEST_P(ConnectionTest, DictionaryRuleFollowsThePathKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == '-') ch = '_';
-                             return n;
-                         });
+                         testsupport::EngineName());
 
 // The folder kind keeps the encrypted tables in a keyed file.
 TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {

@@ -221,11 +221,6 @@ TEST_P(ModuleStatementsTest, EveryStatementRunsOnAnEmptySchema) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ModuleStatementsTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == '-') ch = '_';
-                             return n;
-                         });
+                         testsupport::EngineName());
 
 }  // namespace

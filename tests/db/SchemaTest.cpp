@@ -24,12 +24,7 @@ TEST_P(SchemaTest, CreatesEveryTableWithItsColumnsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == '-') ch = '_';
-                             return n;
-                         });
+                         testsupport::EngineName());
 
 TEST(SchemaFolder, EncryptedTablesLiveInTheKeyedFile) {
     testsupport::EngineCase folder{"sqlite-folder", std::make_shared<testsupport::EngineCase::State>()};

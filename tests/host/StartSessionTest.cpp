@@ -366,11 +366,7 @@ TEST_P(StartSessionTest, WrongTablePasswordFailsWithoutShowingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StartSessionTest, testing::ValuesIn(testsupport::AvailableEngines()),
-                         [](const testing::TestParamInfo<testsupport::EngineCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         testsupport::EngineName());
 
 TEST(StartSession, BadConnectPathFailsWithDbpath) {
     host::HostArguments args = BaseArguments();

@@ -30,6 +30,17 @@ struct EngineCase {
 // Lets GoogleTest name the engine in parameterized failures.
 inline void PrintTo(const EngineCase& e, std::ostream* os) { *os << e.name; }
 
+// Test-name suffix for INSTANTIATE_TEST_SUITE_P over AvailableEngines().
+struct EngineName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == '-') c = '_';
+        return n;
+    }
+};
+
 // SQLite always; PostgreSQL when PAYSLIP_TEST_PG names a server. Prints the
 // engines once per process, so a log shows which ran.
 std::vector<EngineCase> AvailableEngines();

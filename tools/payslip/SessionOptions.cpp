@@ -36,7 +36,7 @@ std::string CurrentPeriod() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char buf[8];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
     return buf;
 }
