@@ -16,9 +16,20 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// libpq messages may run over several lines; a message box line takes one.
 std::string TrimTrailingNewline(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n') {
+            while (i + 1 < s.size() && (s[i + 1] == '\t' || s[i + 1] == ' ')) ++i;
+            out += ' ';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 // Values laid out for PQexecParams: text or binary per parameter.

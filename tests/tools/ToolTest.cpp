@@ -140,9 +140,14 @@ TEST(ToolUsage, BadInputIsAUsageError) {
         EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << c.name;
     }
-    RunResult missing = RunTool({"session", "--db", "/nonexistent/payroll.db", "--period", "202405"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("DBPATH : ", 0), 0u) << missing.err;
+    // An unreachable database is one "DBPATH : " line without the password.
+    for (const std::string db : {"/nonexistent/payroll.db", "postgresql://someone:hush-hush@127.0.0.1:1/payroll"}) {
+        RunResult missing = RunTool({"session", "--db", db, "--period", "202405"});
+        EXPECT_EQ(missing.status, 1) << db;
+        EXPECT_EQ(missing.err.rfind("DBPATH : ", 0), 0u) << missing.err;
+        EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+        EXPECT_EQ(missing.err.find("hush-hush"), std::string::npos) << missing.err;
+    }
 }
 
 TEST(ToolUsage, HelpOnEverySubcommand) {
