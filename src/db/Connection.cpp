@@ -143,15 +143,18 @@ std::unique_ptr<Connection> Connection::Open(const ConnectOptions& options) {
 void Connection::Begin() {
     ExecuteRaw("BEGIN");
     inTransaction_ = true;
+    ++transactionGeneration_;
 }
 
 void Connection::Commit() {
     ExecuteRaw("COMMIT");
     inTransaction_ = false;
+    ++transactionGeneration_;
 }
 
 void Connection::Rollback() {
     inTransaction_ = false;
+    ++transactionGeneration_;
     ExecuteRaw("ROLLBACK");
 }
 

@@ -121,6 +121,10 @@ public:
     // INSERT, UPDATE, DELETE, DDL. Returns the number of rows changed.
     virtual std::int64_t Execute(std::string_view sql, const Params& params = {}) = 0;
     virtual Cursor Query(std::string_view sql, const Params& params = {}) = 0;
+    // Like Query, for results too large to hold: the rows come from the server
+    // in batches (SQLite streams every query anyway). The cursor must not
+    // outlive the connection.
+    virtual Cursor QueryStream(std::string_view sql, const Params& params = {}) { return Query(sql, params); }
     virtual PreparedStatement Prepare(std::string_view sql) = 0;
     // Runs statement text with no parameters and no translation (schema work).
     virtual void ExecuteRaw(std::string_view engineSql) = 0;
@@ -129,6 +133,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
+    // Changes whenever a transaction starts or ends.
+    unsigned TransactionGeneration() const { return transactionGeneration_; }
 
     // True when a table of that name (any case, with or without .ADT) exists.
     virtual bool TableExists(std::string_view table) = 0;
@@ -151,6 +157,7 @@ protected:
     SqlDialect dialect_;
     bool tcp_ = false;
     bool inTransaction_ = false;
+    unsigned transactionGeneration_ = 0;
 };
 
 // Commits on Commit(), rolls back when destroyed without it.

@@ -164,6 +164,8 @@ public:
         return Cursor(std::move(impl));
     }
 
+    Cursor QueryStream(std::string_view sql, const Params& params) override;
+
     PreparedStatement Prepare(std::string_view sql) override {
         return PreparedStatement(std::make_unique<PgPrepared>(*this, dialect_.Translate(sql), std::string(sql)));
     }
@@ -230,6 +232,65 @@ void PgPrepared::Execute(const Params& params) {
     BoundValues b(OrderParams(sql_, params, text));
     Result r(PQexecPrepared(c_.raw(), name_.c_str(), b.count(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
     c_.Check(r.get(), text);
+}
+
+// A server-side cursor read in batches, so a large result never sits whole in
+// client memory. Inside a transaction the cursor lives until it ends; outside
+// one it is declared WITH HOLD, which the server keeps until CLOSE.
+class PgStreamCursor : public Cursor::Impl {
+public:
+    static constexpr int kBatch = 2000;
+
+    PgStreamCursor(PgConnection& c, const TranslatedSql& sql, const std::vector<const Param*>& params,
+                   const std::string& moduleText)
+        : c_(c), name_("pcur" + std::to_string(++g_statementCounter)), hold_(!c.InTransaction()),
+          generation_(c.TransactionGeneration()) {
+        statement = moduleText;
+        c_.Run("DECLARE " + name_ + " NO SCROLL CURSOR " + (hold_ ? "WITH HOLD " : "") + "FOR " + sql.text, params,
+               moduleText);
+        Fetch();
+    }
+    ~PgStreamCursor() override {
+        // A cursor of an ended transaction is gone already; closing it inside a
+        // newer transaction would abort that one.
+        if (!hold_ && generation_ != c_.TransactionGeneration()) return;
+        try {
+            c_.ExecuteRaw("CLOSE " + name_);
+        } catch (...) {
+        }
+    }
+    bool Next() override {
+        if (++row_ < rows_) return true;
+        if (rows_ < kBatch) return false;
+        Fetch();
+        return ++row_ < rows_;
+    }
+    int ColumnCount() const override { return PQnfields(batch_.get()); }
+    std::string ColumnName(int i) const override { return PQfname(batch_.get(), i); }
+    bool IsNull(int i) const override { return PQgetisnull(batch_.get(), row_, i); }
+    std::string Text(int i) const override {
+        return std::string(PQgetvalue(batch_.get(), row_, i), PQgetlength(batch_.get(), row_, i));
+    }
+
+private:
+    void Fetch() {
+        batch_ = c_.Run("FETCH FORWARD " + std::to_string(kBatch) + " FROM " + name_, {}, statement);
+        rows_ = PQntuples(batch_.get());
+        row_ = -1;
+    }
+    PgConnection& c_;
+    std::string name_;
+    bool hold_;
+    unsigned generation_;
+    Result batch_;
+    int rows_ = 0;
+    int row_ = -1;
+};
+
+Cursor PgConnection::QueryStream(std::string_view sql, const Params& params) {
+    std::string moduleText(sql);
+    TranslatedSql t = dialect_.Translate(sql);
+    return Cursor(std::make_unique<PgStreamCursor>(*this, t, OrderParams(t, params, moduleText), moduleText));
 }
 
 // COPY in text format: tab-separated, \\N for NULL, backslash escapes.

@@ -180,7 +180,7 @@ std::vector<CasualRate> BuildData::CasualRates(const std::string& empCode) const
 void BuildData::OpenDetails() {
     const db::Params& p = statements_.SelectionParams();
     auto open = [&](const char* table, const char* columns, const char* tie) {
-        return std::make_unique<Stream>(c_.Query(statements_.Detail(table, columns, tie), p));
+        return std::make_unique<Stream>(c_.QueryStream(statements_.Detail(table, columns, tie), p));
     };
     ot_ = open("P_DTRXOT", "OTTYPE,OT_DESC,OTHRS,OTRATE,OTAMT", "OTTYPE");
     sf_ = open("P_DTRXSF", "SHIFT_STATUS,SHIFT_DESC,SHIFT_NO,SHIFT_RATE,SHIFTAMT", "SHIFT_STATUS");
@@ -191,7 +191,7 @@ void BuildData::OpenDetails() {
     nd_ = open("P_DTRXND", "NPL_DAY_TYPE,FREQUENCY,AMOUNT", "NPL_DAY_TYPE");
     nh_ = open("P_DTRXNH", "NPL_HOUR_TYPE,FREQUENCY,AMOUNT", "NPL_HOUR_TYPE");
     as_ = open("P_DTRXAS", "ABSENT_TYPE,FREQUENCY,AMOUNT", "ABSENT_TYPE");
-    ded_ = std::make_unique<Stream>(c_.Query(statements_.Deductions(), p));
+    ded_ = std::make_unique<Stream>(c_.QueryStream(statements_.Deductions(), p));
 }
 
 PayrollDetails BuildData::TakeDetails(const PayrollRow& row) {

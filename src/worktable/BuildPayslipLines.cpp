@@ -100,7 +100,7 @@ bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run
 
     std::optional<db::Cursor> rows;
     try {
-        rows.emplace(c.Query(selection, st.SelectionParams()));
+        rows.emplace(c.QueryStream(selection, st.SelectionParams()));
     } catch (const db::DbError& e) {
         ui.CloseProgress();
         ui.ShowMessage(std::string(e.what()) + "\t" + selection);

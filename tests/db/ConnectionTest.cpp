@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
@@ -134,6 +135,43 @@ TEST_P(ConnectionTest, BulkInsertKeepsAwkwardTextAndNulls) {
     EXPECT_EQ(cur.Text("DESC"), "line\nbreak");
     ASSERT_TRUE(cur.Next());
     EXPECT_TRUE(cur.IsNull("DESC"));
+}
+
+TEST_P(ConnectionTest, StreamedQueryReadsEveryRowAlongsideOtherStatements) {
+    auto c = GetParam().Create();
+    {
+        db::Transaction tx(*c);
+        db::BulkInserter bulk(*c, "CODE", {"CODE", "CATEGORY"});
+        for (int i = 0; i < 4500; ++i) bulk.Add({"C" + std::to_string(100000 + i), "DEP"});
+        bulk.Finish();
+        tx.Commit();
+    }
+    for (bool inTransaction : {false, true}) {
+        std::optional<db::Transaction> tx;
+        if (inTransaction) tx.emplace(*c);
+        auto cur = c->QueryStream("SELECT CODE FROM CODE WHERE CATEGORY=:C ORDER BY CODE", {Param::Text("C", "DEP")});
+        int n = 0;
+        std::string last;
+        while (cur.Next()) {
+            EXPECT_LT(last, cur.Text("CODE"));
+            last = cur.Text("CODE");
+            if (++n % 1000 == 0) c->Execute("INSERT INTO CUSTOM (ID, PROGRAM) VALUES (:I, 'X')", {Param::Text("I", std::to_string(n))});
+        }
+        EXPECT_EQ(n, 4500) << (inTransaction ? "in a transaction" : "outside");
+        if (tx) tx->Commit();
+    }
+    // A cursor left open across the end of its transaction does not disturb the next one.
+    std::optional<db::Cursor> open;
+    {
+        db::Transaction tx(*c);
+        open.emplace(c->QueryStream("SELECT CODE FROM CODE"));
+        ASSERT_TRUE(open->Next());
+        tx.Commit();
+    }
+    db::Transaction next(*c);
+    open.reset();
+    c->Execute("DELETE FROM CUSTOM");
+    next.Commit();
 }
 
 TEST_P(ConnectionTest, DictionaryRuleFollowsThePathKind) {
