@@ -36,7 +36,11 @@ struct PayslipLine {
 
     // A right half whose description is empty is free for a deduction, even
     // when it carries an amount (the basic line's employee CPF).
-    bool RightHalfFree() const { return !DESC2 || DESC2->empty(); }
+    // The basic-wage line keeps the employee CPF in AMT2 without a
+    // description; a deduction placed there would replace or swallow the CPF
+    // and the payslip's deductions would no longer add up, so an amount
+    // without a description also occupies the right half.
+    bool RightHalfFree() const { return (!DESC2 || DESC2->empty()) && (!AMT2 || AMT2->IsZero()); }
 };
 
 // The text a number takes in a text column: its plain shortest decimal form.

@@ -305,15 +305,19 @@ TEST_P(BuildTest, TimeDeductionsFillFreeRightHalvesThenKLines) {
     ASSERT_TRUE(Build());
     EXPECT_TRUE(Messages().empty());
     auto lines = Lines();
-    // A00 (its CPF amount replaced), J01, then a K line; K01 is counted.
-    EXPECT_EQ(CodesOf(lines), Concat({"A00", "J01", "K01"}, Fillers(4)));
+    // The CPF on A00 keeps its right half: NPL goes to J01, the rest to
+    // counted K lines, each group numbering its K lines from 01 again.
+    EXPECT_EQ(CodesOf(lines), Concat({"A00", "J01", "K01", "K01"}, Fillers(5)));
     const StoredLine& a = Code(lines, "A00");
-    EXPECT_EQ(a["DESC2"], "NPL");
-    EXPECT_DOUBLE_EQ(a.Number("RATE2"), 2);
-    EXPECT_DOUBLE_EQ(a.Number("AMT2"), 100);
-    EXPECT_EQ(a["TYPE2"], "O");
-    EXPECT_EQ(Code(lines, "J01")["DESC2"], "Latesness/Undertime");
-    const StoredLine& k = Code(lines, "K01");
+    EXPECT_EQ(a["DESC2"], "");
+    EXPECT_GT(a.Number("AMT2"), 0);
+    const StoredLine& npl = Code(lines, "J01");
+    EXPECT_EQ(npl["DESC2"], "NPL");
+    EXPECT_DOUBLE_EQ(npl.Number("RATE2"), 2);
+    EXPECT_DOUBLE_EQ(npl.Number("AMT2"), 100);
+    EXPECT_EQ(npl["TYPE2"], "O");
+    EXPECT_EQ(lines[2]["DESC2"], "Latesness/Undertime");
+    const StoredLine& k = lines[3];
     EXPECT_EQ(k["DESC2"], "ABS");
     EXPECT_EQ(k["CYCLE"], "E");
     EXPECT_EQ(k["DESC1"], "");
@@ -351,7 +355,7 @@ TEST_P(BuildTest, NplMismatchIsReportedOncePerRowAndLinesStay) {
     seed->Detail("P_DTRXND", "E0001", "E", {{"NPL_DAY_TYPE", "NPL"}, {"FREQUENCY", "1"}, {"AMOUNT", "99.99"}});
     ASSERT_TRUE(Build());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Employee# E0001 TOTAL NPL unmatched!"});
-    EXPECT_EQ(Code(Lines(), "A00")["DESC2"], "NPL");
+    EXPECT_EQ(Code(Lines(), "K01")["DESC2"], "NPL");
 }
 
 TEST_P(BuildTest, CasualLines) {
@@ -581,7 +585,8 @@ TEST_P(BuildTest, DetailRowsFollowTheirOwnPayrollRow) {
         auto lines = Lines(e);
         ASSERT_EQ(CodesOf(lines), Concat({"A00", "F01"}, Fillers(3)));
         EXPECT_EQ(Code(lines, "F01")["DESC1"], std::string(e) == "E0001" ? "ONE" : "FIVE");
-        EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT2"), 200 - 5);  // one loan entry, added to the CPF
+        EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT2"), 200);  // the CPF alone
+        EXPECT_DOUBLE_EQ(Code(lines, "F01").Number("AMT2"), -5);   // one loan entry
     }
     EXPECT_TRUE(Lines("E0002").empty());
     EXPECT_TRUE(Lines("E0003").empty());

@@ -95,7 +95,7 @@ TEST(EmployeeLines, EqualCodesKeepCreationOrderAlsoAfterRecode) {
     EXPECT_EQ(lines.Lines()[2].DESC1, "third");
 }
 
-TEST(EmployeeLines, FreeRightHalfIgnoresAmountWithoutDescription) {
+TEST(EmployeeLines, CpfAmountWithoutDescriptionOccupiesTheRightHalf) {
     EmployeeLines lines;
     lines.Start("E1");
     PayslipLine a00 = Line("A00");
@@ -104,10 +104,11 @@ TEST(EmployeeLines, FreeRightHalfIgnoresAmountWithoutDescription) {
     PayslipLine f01 = Line("F01");
     f01.DESC2 = "LOAN";
     lines.Insert(f01);
-    EXPECT_EQ(lines.FirstFreeRightHalf()->PRTLINE, "A00");
-    lines.FindCode("A00")->DESC2 = "NPL";
-    EXPECT_EQ(lines.FirstFreeRightHalf(), nullptr);
+    lines.Insert(Line("J01"));
+    EXPECT_EQ(lines.FirstFreeRightHalf()->PRTLINE, "J01");
     EXPECT_EQ(lines.FirstFreeOrDesc2("LOAN")->PRTLINE, "F01");
+    lines.FindCode("A00")->AMT2 = util::Money();  // no CPF: the half is free again
+    EXPECT_EQ(lines.FirstFreeRightHalf()->PRTLINE, "A00");
 }
 
 }  // namespace
