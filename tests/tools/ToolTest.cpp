@@ -124,6 +124,72 @@ TEST(ToolSession, PrintsTheMainWindowAndSessionFields) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
+// A demo employer shared by the build tests of this process.
+const std::string& DemoDatabase() {
+    static const std::string path = [] {
+        std::string p = testsupport::MakeTempDir("demo") + "/demo.db";
+        RunResult r = RunTool({"db", "init", "--db", p, "--demo", "60", "--period", "202405"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return p;
+    }();
+    return path;
+}
+
+long long Count(const std::string& path, const std::string& sql) {
+    db::ConnectOptions o;
+    o.connectPath = path;
+    auto c = db::Connection::Open(o);
+    auto cur = c->Query(sql);
+    cur.Next();
+    return cur.Int("N");
+}
+
+std::string PayslipChecksum(const std::string& path, const std::string& user) {
+    db::ConnectOptions o;
+    o.connectPath = path;
+    auto c = db::Connection::Open(o);
+    std::string all;
+    for (auto cur = c->Query("SELECT * FROM PAYSLIP WHERE USERID=:U ORDER BY EMP_NO, PRTLINE, ID", {db::Param::Text("U", user)});
+         cur.Next();)
+        for (int i = 0; i < cur.ColumnCount(); ++i) all += cur.Text(i) + "|";
+    return all;
+}
+
+TEST(ToolBuild, WritesLinesForEveryEmployeeOfTheRunAndLeavesOtherUsersAlone) {
+    const std::string& db = DemoDatabase();
+    RunResult admin = RunTool({"build", "--db", db, "--user", "ADMIN", "--period", "202405"});
+    ASSERT_EQ(admin.status, 0) << admin.err;
+    EXPECT_NE(admin.out.find("PAYSLIP lines written for ADMIN: "), std::string::npos) << admin.out;
+    const long long withPayroll = Count(db,
+        "SELECT COUNT(DISTINCT P_HTRX.EMPCODE) AS N FROM P_HTRX, EMPSERV WHERE P_HTRX.EMPCODE=EMPSERV.EMP_NO "
+        "AND EMPSERV.USERID='ADMIN' AND P_HTRX.PERIOD='202405' AND P_HTRX.CYCLE='E'");
+    ASSERT_GT(withPayroll, 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(DISTINCT EMP_NO) AS N FROM PAYSLIP WHERE USERID='ADMIN'"), withPayroll);
+
+    const std::string before = PayslipChecksum(db, "ADMIN");
+    RunResult hr2 = RunTool({"build", "--db", db, "--user", "HR2", "--period", "202405", "--sort", "1"});
+    ASSERT_EQ(hr2.status, 0) << hr2.err;
+    EXPECT_GT(Count(db, "SELECT COUNT(*) AS N FROM PAYSLIP WHERE USERID='HR2'"), 0);
+    EXPECT_EQ(PayslipChecksum(db, "ADMIN"), before);
+}
+
+TEST(ToolBuild, FailedBuildExitsWithOneAndTheMessage) {
+    const std::string& db = DemoDatabase();
+    RunResult r = RunTool({"build", "--db", db, "--user", "ADMIN", "--period", "202405", "--query-where",
+                           " and (EMPLOYEE.NO_SUCH_COLUMN = 1)"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("NO_SUCH_COLUMN"), std::string::npos) << r.err;
+
+    // A quote in a range value is data: no employee matches, nothing fails.
+    RunResult quoted = RunTool({"build", "--db", db, "--user", "ADMIN", "--period", "202405", "--from", "O'Neil", "--to", "O'Neil"});
+    EXPECT_EQ(quoted.status, 0) << quoted.err;
+    EXPECT_NE(quoted.out.find("PAYSLIP lines written for ADMIN: 0"), std::string::npos) << quoted.out;
+
+    RunResult cycle = RunTool({"build", "--db", db, "--user", "ADMIN", "--period", "202405", "--cycle", "W"});
+    EXPECT_EQ(cycle.status, 2);
+    EXPECT_NE(cycle.err.find("Unknown cycle \"W\""), std::string::npos) << cycle.err;
+}
+
 TEST(ToolUsage, BadInputIsAUsageError) {
     struct Case {
         const char* name;
@@ -151,7 +217,8 @@ TEST(ToolUsage, BadInputIsAUsageError) {
 }
 
 TEST(ToolUsage, HelpOnEverySubcommand) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}, {"build", "--help"}}) {
         RunResult r = RunTool(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("--"), std::string::npos);

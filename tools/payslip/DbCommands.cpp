@@ -1,13 +1,23 @@
 #include "DbCommands.h"
 
+#include <chrono>
+#include <stdexcept>
+
+#include "SessionOptions.h"
 #include "db/Connection.h"
+#include "demo/DemoGenerator.h"
 #include "db/Schema.h"
 #include "host/HostDir.h"
 #include "host/SettingsFile.h"
+#include "ui/ConsoleUserInterface.h"
 
 namespace tool {
 
-int RunDbInit(const DbInitJob& job) {
+DbInitResult RunDbInit(const DbInitJob& job) {
+    const auto start = std::chrono::steady_clock::now();
+    if (job.demoEmployees < 0) throw UsageError("--demo takes a number of employees, 1 or more");
+    const std::string period = job.period.empty() ? CurrentPeriod() : job.period;
+    ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
     db::ConnectOptions o;
     o.connectPath = job.db;
@@ -18,7 +28,30 @@ int RunDbInit(const DbInitJob& job) {
     o.create = true;
     auto connection = db::Connection::Open(o);
     db::CreateSchema(*connection);
-    return static_cast<int>(db::AllTables().size());
+    DbInitResult result;
+    result.tables = static_cast<int>(db::AllTables().size());
+    if (job.demoEmployees > 0) {
+        if (connection->TableExists("EMPLOYEE")) {
+            auto existing = connection->Query("SELECT COUNT(*) AS N FROM EMPLOYEE");
+            if (existing.Next() && existing.Int("N") > 0)
+                throw std::runtime_error("The database already holds employees; demo data goes into a new database only");
+        }
+        demo::DemoOptions options;
+        options.employees = job.demoEmployees;
+        options.period = period;
+        options.seed = job.seed;
+        options.users = job.users;
+        ui::ConsoleUserInterface console(false);
+        console.ShowProgress(job.demoEmployees, "Generating demo payroll data");
+        int shown = 0;
+        result.demoRows = demo::GenerateDemo(*connection, options, [&](int done, int) {
+                              for (; shown < done; ++shown) console.StepProgress();
+                              return true;
+                          }).rows;
+        console.CloseProgress();
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
 }
 
 }  // namespace tool

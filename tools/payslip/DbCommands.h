@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace tool {
@@ -8,11 +10,21 @@ namespace tool {
 struct DbInitJob {
     std::string db;
     std::optional<std::string> hostDir;
+    int demoEmployees = 0;  // 0: schema only
+    std::string period;     // YYYYMM of the demo's last payroll month; empty: current month
+    std::uint64_t seed = 1;
+    std::vector<std::string> users = {"ADMIN", "HR2"};
+};
+
+struct DbInitResult {
+    int tables = 0;
+    long long demoRows = 0;
+    double seconds = 0;
 };
 
 // Creates the database the connect path names (file, folder or server
 // database) with every table the module reads or writes. Returns the number
-// of tables.
-int RunDbInit(const DbInitJob& job);
+// of tables and, with a demo employer, the rows written.
+DbInitResult RunDbInit(const DbInitJob& job);
 
 }  // namespace tool

@@ -2,9 +2,14 @@
 // failures to exit codes (0 done, 1 the action failed, 2 wrong usage).
 #include <CLI/CLI.hpp>
 
+#include <iomanip>
 #include <iostream>
 
 #include "DbCommands.h"
+#include "RunOptions.h"
+#include "app/PayslipRunActions.h"
+#include "run/TDM_PaySlip.h"
+#include "run/TRptParamPaySlip.h"
 #include "SessionOptions.h"
 #include "db/DbError.h"
 #include "host/HostDir.h"
@@ -24,6 +29,27 @@ int RunSession(const tool::SessionOptions& options, bool assumeYes) {
     return 0;
 }
 
+// Preview's first steps: save the print options and rebuild the user's lines.
+int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOptions, bool assumeYes) {
+    ui::ConsoleUserInterface console(assumeYes);
+    host::StartupOptions startup;
+    startup.hostDir = host::ResolveHostDir(options.hostDir);
+    startup.settings = host::ReadSettingsFile(startup.hostDir);
+    auto session = host::StartSession(options.ToHostArguments(), startup, console);
+    db::Connection& connection = session->connection();
+    const host::TSessionContext& context = session->context();
+
+    run::TDM_PaySlip dataModule(connection, context);
+    app::PayslipRunActions actions(connection, context, console);
+    actions.SetPreview([](const run::RunParameters&) {});
+    run::TRptParamPaySlip dialog(connection, context, console, actions);
+    dialog.FormShow();
+    runOptions.ApplyTo(dialog);
+    const bool built = dialog.PreviewRun();
+    std::cout << "PAYSLIP lines written for " << context.UserId << ": " << actions.linesWritten() << "\n";
+    return built ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,11 +64,24 @@ int main(int argc, char** argv) {
     dbInit->add_option("--db", init.db, "connect path: postgresql://... URI, SQLite file (name.db) or folder (tables.db + encrypted.db)")
         ->required();
     dbInit->add_option("--host-dir", init.hostDir, "folder of KORAL.Ini (settings and table password)");
+    dbInit->add_option("--demo", init.demoEmployees, "fill a new database with a demo employer of N employees")
+        ->check(CLI::PositiveNumber);
+    dbInit->add_option("--period", init.period, "last payroll month of the demo data, YYYYMM (default: the current month)");
+    dbInit->add_option("--seed", init.seed, "seed of the demo data: the same seed gives the same data");
+    dbInit->add_option("--users", init.users, "user ids that see the demo employees; the first sees everyone")
+        ->delimiter(',');
 
     tool::SessionOptions session;
     auto* sessionCommand = app.add_subcommand("session", "run the host start-up and show the main window's session");
     session.AddTo(*sessionCommand);
     sessionCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
+    tool::SessionOptions buildSession;
+    tool::RunOptions buildRun;
+    auto* buildCommand = app.add_subcommand("build", "rebuild the user's payslip lines for a run (Preview's first steps)");
+    buildSession.AddTo(*buildCommand);
+    buildRun.AddTo(*buildCommand);
+    buildCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
     try {
         app.parse(argc, argv);
@@ -52,11 +91,15 @@ int main(int argc, char** argv) {
 
     try {
         if (dbInit->parsed()) {
-            int tables = tool::RunDbInit(init);
-            std::cout << "created " << tables << " tables in " << tool::RedactConnectPath(init.db) << "\n";
+            tool::DbInitResult r = tool::RunDbInit(init);
+            std::cout << "created " << r.tables << " tables in " << tool::RedactConnectPath(init.db) << "\n";
+            if (init.demoEmployees > 0)
+                std::cout << "demo employer: " << init.demoEmployees << " employees, " << r.demoRows << " rows in "
+                          << std::fixed << std::setprecision(1) << r.seconds << " s\n";
             return 0;
         }
         if (sessionCommand->parsed()) return RunSession(session, assumeYes);
+        if (buildCommand->parsed()) return RunBuild(buildSession, buildRun, assumeYes);
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;
