@@ -25,8 +25,12 @@ bool PayslipRunActions::BuildPayslipLines(const run::RunParameters& parameters) 
 }
 
 void PayslipRunActions::PrepareAndPreview(const run::RunParameters& parameters) {
-    if (!preview_) Unavailable("Preview");
-    preview_(parameters);
+    if (preview_) return preview_(parameters);
+    // The screen preview comes with the main window; until then only a
+    // device given by the caller can show the report.
+    if (!output_) Unavailable("Preview");
+    std::unique_ptr<report::PageSink> device = output_();
+    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, siteMailbox_);
 }
 
 void PayslipRunActions::GeneratePayAdvices(const run::RunParameters&) { Unavailable("Generate Payslip"); }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "report/engine/PageSink.h"
+#include "report/prepare/ReportPreparation.h"
 #include "run/RunActions.h"
 
 namespace db {
@@ -30,17 +34,26 @@ public:
     void DeleteResignedStaff() override;
     bool ConfirmUserPassword(const std::string& userId) override;
 
-    // Replaces the preview step, e.g. by a PDF file instead of the screen, or
-    // by nothing for a build-only run.
+    // Replaces the whole preview step, e.g. by nothing for a build-only run.
     void SetPreview(std::function<void(const run::RunParameters&)> preview) { preview_ = std::move(preview); }
+    // The output device of the preview instead of the screen (a PDF file, PNG
+    // pages); made when the preview starts, after the build.
+    using OutputFactory = std::function<std::unique_ptr<report::PageSink>()>;
+    void SetPreviewOutput(OutputFactory output) { output_ = std::move(output); }
+    // The site's HR mailbox (settings file), which one site restricts the rows to.
+    void SetSiteMailbox(std::string mailbox) { siteMailbox_ = std::move(mailbox); }
 
     long long linesWritten() const { return linesWritten_; }
+    const report::PreviewResult& lastPreview() const { return lastPreview_; }
 
 private:
     db::Connection& connection_;
     const host::TSessionContext& session_;
     ui::UserInterface& ui_;
     std::function<void(const run::RunParameters&)> preview_;
+    OutputFactory output_;
+    std::string siteMailbox_;
+    report::PreviewResult lastPreview_;
     long long linesWritten_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
+#include "util/Format.h"
+#include "util/Text.h"
 
 namespace {
 
@@ -190,6 +192,82 @@ TEST(ToolBuild, FailedBuildExitsWithOneAndTheMessage) {
     EXPECT_NE(cycle.err.find("Unknown cycle \"W\""), std::string::npos) << cycle.err;
 }
 
+std::string Shell(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// One employee's page as the preview must show it.
+struct ExpectedPage {
+    std::string empNo, name, nett;
+    std::vector<std::string> descriptions;
+};
+
+TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
+    const std::string dir = testsupport::MakeTempDir("preview");
+    // The demo employer's claims block makes the group footer too tall for
+    // one page beside 17 lines, so this copy of it prints without the block.
+    const std::string db = dir + "/demo.db";
+    std::filesystem::copy_file(DemoDatabase(), db);
+    {
+        db::ConnectOptions o;
+        o.connectPath = db;
+        db::Connection::Open(o)->Execute("DELETE FROM CUSTOM WHERE MODULE='PAYSLIP' AND PARAMETER='CLAIM1'");
+    }
+    const std::string pdf = dir + "/payslips.pdf";
+    RunResult r = RunTool({"preview", "--db", db, "--user", "ADMIN", "--period", "202405", "--sort", "0", "--out", pdf,
+                           "--png", dir + "/png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // What the pages must hold, in employee-number order.
+    db::ConnectOptions o;
+    o.connectPath = db;
+    auto c = db::Connection::Open(o);
+    std::vector<ExpectedPage> expected;
+    for (auto cur = c->Query("SELECT PAYSLIP.EMP_NO, EMPLOYEE.EMP_NAME, DESC1, DESC2 FROM PAYSLIP, EMPLOYEE "
+                             "WHERE PAYSLIP.EMP_NO=EMPLOYEE.EMP_NO AND USERID='ADMIN' ORDER BY PAYSLIP.EMP_NO, PRTLINE");
+         cur.Next();) {
+        if (expected.empty() || expected.back().empNo != cur.Text("EMP_NO"))
+            expected.push_back({cur.Text("EMP_NO"), cur.Text("EMP_NAME"), "", {}});
+        for (const char* column : {"DESC1", "DESC2"}) {
+            std::string text = util::TrimBlanks(cur.Text(column));
+            if (!text.empty()) expected.back().descriptions.push_back(text);
+        }
+    }
+    for (ExpectedPage& page : expected) {
+        auto cur = c->Query("SELECT SUM(NETT_WAGE) AS N FROM P_HTRX WHERE EMPCODE=:E AND PERIOD='202405' AND CYCLE='E'",
+                            {db::Param::Text("E", page.empNo)});
+        cur.Next();
+        page.nett = util::FormatNumber("#,##0.00", cur.Money("N"));
+    }
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_NE(r.out.find("payslip pages written to " + pdf + ": " + std::to_string(expected.size())),
+              std::string::npos)
+        << r.out;
+
+    EXPECT_NE(Shell("pdfinfo " + Quote(pdf)).find("Pages:           " + std::to_string(expected.size()) + "\n"),
+              std::string::npos);
+    std::vector<std::string> pages;
+    std::stringstream text(Shell("pdftotext -layout " + Quote(pdf) + " -"));
+    for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+    ASSERT_GE(pages.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ExpectedPage& want = expected[i];
+        SCOPED_TRACE(want.empNo);
+        EXPECT_NE(pages[i].find(want.empNo), std::string::npos);
+        EXPECT_NE(pages[i].find(want.name), std::string::npos);
+        EXPECT_NE(pages[i].find(want.nett), std::string::npos) << want.nett << "\n" << pages[i];
+        for (const std::string& description : want.descriptions)
+            EXPECT_NE(pages[i].find(description), std::string::npos) << description << "\n" << pages[i];
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/png/page-0001.png"));
+}
+
 TEST(ToolUsage, BadInputIsAUsageError) {
     struct Case {
         const char* name;
@@ -218,7 +296,8 @@ TEST(ToolUsage, BadInputIsAUsageError) {
 
 TEST(ToolUsage, HelpOnEverySubcommand) {
     for (auto args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}, {"build", "--help"}}) {
+             {"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}, {"build", "--help"},
+             {"preview", "--help"}}) {
         RunResult r = RunTool(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("--"), std::string::npos);

@@ -4,6 +4,8 @@
 
 #include <iomanip>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "DbCommands.h"
 #include "RunOptions.h"
@@ -15,6 +17,9 @@
 #include "host/HostDir.h"
 #include "host/Session.h"
 #include "host/SettingsFile.h"
+#include "report/engine/GuiApplication.h"
+#include "report/engine/PdfSink.h"
+#include "report/engine/PngSink.h"
 #include "ui/ConsoleUserInterface.h"
 
 namespace {
@@ -50,6 +55,52 @@ int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOpt
     return built ? 0 : 1;
 }
 
+// The preview's output device: the PDF file, and PNG pages beside it on request.
+class FileDevice : public report::PageSink {
+public:
+    FileDevice(const std::string& pdf, const std::string& pngFolder) : pdf_(pdf) {
+        if (!pngFolder.empty()) png_.emplace(pngFolder);
+    }
+    void BeginGroup(const std::string& key, int number) override { pdf_.BeginGroup(key, number); }
+    void AddPage(const report::Page& page) override {
+        pdf_.AddPage(page);
+        if (png_) png_->AddPage(page);
+    }
+    void EndGroup(const std::string& key) override { pdf_.EndGroup(key); }
+    void Finish() override {
+        pdf_.Finish();
+        if (png_) png_->Finish();
+    }
+
+private:
+    report::PdfSink pdf_;
+    std::optional<report::PngSink> png_;
+};
+
+// The Preview action with a PDF file (and PNG pages) as the output device.
+int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runOptions, const std::string& out,
+               const std::string& pngFolder, bool assumeYes) {
+    report::EnsureGuiApplication();
+    ui::ConsoleUserInterface console(assumeYes);
+    host::StartupOptions startup;
+    startup.hostDir = host::ResolveHostDir(options.hostDir);
+    startup.settings = host::ReadSettingsFile(startup.hostDir);
+    auto session = host::StartSession(options.ToHostArguments(), startup, console);
+    db::Connection& connection = session->connection();
+    const host::TSessionContext& context = session->context();
+
+    run::TDM_PaySlip dataModule(connection, context);
+    app::PayslipRunActions actions(connection, context, console);
+    actions.SetSiteMailbox(session->settings().siteMailbox);
+    actions.SetPreviewOutput([&] { return std::make_unique<FileDevice>(out, pngFolder); });
+    run::TRptParamPaySlip dialog(connection, context, console, actions);
+    dialog.FormShow();
+    runOptions.ApplyTo(dialog);
+    if (!dialog.PreviewRun()) return 1;
+    std::cout << "payslip pages written to " << out << ": " << actions.lastPreview().pages << "\n";
+    return actions.lastPreview().rowsOpened ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +134,17 @@ int main(int argc, char** argv) {
     buildRun.AddTo(*buildCommand);
     buildCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
+    tool::SessionOptions previewSession;
+    tool::RunOptions previewRun;
+    std::string previewOut, previewPng;
+    auto* previewCommand =
+        app.add_subcommand("preview", "build the run's payslip lines, then render the preview to a PDF file");
+    previewSession.AddTo(*previewCommand);
+    previewRun.AddTo(*previewCommand);
+    previewCommand->add_option("--out", previewOut, "the PDF file the preview is written to")->required();
+    previewCommand->add_option("--png", previewPng, "also write every page as DIR/page-0001.png and on");
+    previewCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +162,7 @@ int main(int argc, char** argv) {
         }
         if (sessionCommand->parsed()) return RunSession(session, assumeYes);
         if (buildCommand->parsed()) return RunBuild(buildSession, buildRun, assumeYes);
+        if (previewCommand->parsed()) return RunPreview(previewSession, previewRun, previewOut, previewPng, assumeYes);
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;

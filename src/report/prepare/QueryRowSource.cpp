@@ -1,0 +1,61 @@
+#include "report/prepare/QueryRowSource.h"
+
+#include <stdexcept>
+
+#include "db/Schema.h"
+#include "util/Text.h"
+
+namespace report {
+
+QueryRowSource::QueryRowSource(db::Connection& connection, std::string statement, db::Params params,
+                               const std::vector<std::string>& moneyColumns)
+    : connection_(connection), statement_(std::move(statement)), params_(std::move(params)) {
+    cursor_.emplace(connection_.QueryStream(statement_, params_));
+    std::vector<std::string> names;
+    for (int i = 0; i < cursor_->ColumnCount(); ++i) {
+        names.push_back(util::ToUpperAscii(cursor_->ColumnName(i)));
+        bool money = false;
+        for (const std::string& m : moneyColumns) money = money || util::EqualsIgnoreCase(m, names.back());
+        money_.push_back(money);
+    }
+    columns_ = std::make_shared<ColumnSet>(std::move(names));
+}
+
+bool QueryRowSource::Next(RowView& row) {
+    if (!cursor_->Next()) return false;
+    if (row.Columns() != columns_.get()) row.Bind(columns_);
+    std::vector<FieldValue>& values = row.Values();
+    for (int i = 0; i < static_cast<int>(money_.size()); ++i) {
+        FieldValue& value = values[static_cast<std::size_t>(i)];
+        if (cursor_->IsNull(i)) {
+            value = std::monostate();
+        } else if (money_[static_cast<std::size_t>(i)]) {
+            const std::string text = cursor_->Text(i);
+            try {
+                value = util::Money::Parse(text);
+            } catch (const std::invalid_argument&) {
+                value = util::Money::FromDouble(std::stod(text));  // a float with an exponent
+            }
+        } else {
+            value = cursor_->Text(i);
+        }
+    }
+    ++rowsRead_;
+    return true;
+}
+
+void QueryRowSource::Rewind() {
+    cursor_.reset();  // one open cursor at a time
+    cursor_.emplace(connection_.QueryStream(statement_, params_));
+    rowsRead_ = 0;
+}
+
+std::vector<std::string> MoneyColumnsOf(const std::string& table) {
+    std::vector<std::string> columns;
+    if (const db::TableDef* def = db::FindTable(table))
+        for (const db::ColumnDef& column : def->columns)
+            if (column.type == db::ColumnType::Currency) columns.push_back(column.name);
+    return columns;
+}
+
+}  // namespace report

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "db/Connection.h"
+#include "report/engine/RowSource.h"
+
+namespace report {
+
+// Report rows streamed from one SELECT: only the current row is held, so a
+// report of any length costs the memory of one row. Columns named in
+// moneyColumns (any case) come as Money, all others as text (dates as
+// "YYYY-MM-DD"), NULL as null.
+//
+// Opening runs the statement, so a failing statement throws db::DbError from
+// the constructor. Rewind runs it again. The connection must outlive the source.
+class QueryRowSource : public RowSource {
+public:
+    QueryRowSource(db::Connection& connection, std::string statement, db::Params params,
+                   const std::vector<std::string>& moneyColumns = {});
+
+    std::shared_ptr<const ColumnSet> Columns() const override { return columns_; }
+    bool Next(RowView& row) override;
+    void Rewind() override;
+
+    long long RowsRead() const { return rowsRead_; }
+
+private:
+    db::Connection& connection_;
+    std::string statement_;
+    db::Params params_;
+    std::optional<db::Cursor> cursor_;
+    std::shared_ptr<const ColumnSet> columns_;
+    std::vector<bool> money_;  // per column
+    long long rowsRead_ = 0;
+};
+
+// The Currency columns of a table as the schema declares them.
+std::vector<std::string> MoneyColumnsOf(const std::string& table);
+
+}  // namespace report

@@ -1,0 +1,134 @@
+#include "report/prepare/ReportPreparation.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "db/Connection.h"
+#include "host/HostDir.h"
+#include "host/TSessionContext.h"
+#include "report/engine/Renderer.h"
+#include "report/payslip/TFormPayslip.h"
+#include "report/prepare/QueryRowSource.h"
+#include "report/prepare/ReadReportSettings.h"
+#include "report/prepare/ReportRowsStatement.h"
+#include "run/RunParameters.h"
+#include "ui/UserInterface.h"
+
+namespace report {
+namespace {
+
+void WriteErrorSql(const std::string& statement) {
+    const std::string path = ErrorSqlPath();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << statement;
+    out.close();
+    if (!out) throw std::runtime_error("Cannot create file \"" + path + "\"");
+}
+
+}  // namespace
+
+std::string ErrorSqlPath() { return (host::TempFolder() / "ERROR.SQL").string(); }
+
+ReportPreparation::ReportPreparation(TFormPayslip& form, db::Connection& connection,
+                                     const host::TSessionContext& session, const run::RunParameters& parameters,
+                                     ui::UserInterface& ui, ReportSteps* steps)
+    : form_(form),
+      connection_(connection),
+      session_(session),
+      parameters_(parameters),
+      ui_(ui),
+      steps_(steps ? *steps : noSteps_),
+      totals_(session, parameters) {}
+
+ReportPreparation::~ReportPreparation() = default;
+
+void ReportPreparation::PrepareReportForm() {
+    // A bad RELAY value, the currency split and the other-payroll merge stop
+    // the preparation with their message; the form still prints what was
+    // prepared. Other failures end the action.
+    auto stopped = [this](const std::function<void()>& step) {
+        try {
+            step();
+            return false;
+        } catch (const std::exception& e) {
+            ui_.ShowMessage(e.what());
+            return true;
+        }
+    };
+    ReportSettings& settings = form_.Settings();
+    if (stopped([&] { ReadReportSettings(connection_, settings); })) return;
+    ReadClaimAndFooterSettings(connection_, settings);
+    form_.ApplyLayoutVariant(1);
+    steps_.OpenCodeTable();
+    steps_.SetMedicalClaimsStatement();
+    form_.ApplyLayoutVariant(2);
+    form_.ApplyLayoutVariant(3);
+    ReadEarningsCaption(connection_, settings);
+    form_.ApplyLayoutVariant(4);
+    steps_.ClearBankDistribution();
+    for (int variant : {5, 6, 7}) form_.ApplyLayoutVariant(variant);
+    steps_.OpenEmployeeMisc();
+    for (int variant : {8, 9, 10}) form_.ApplyLayoutVariant(variant);
+    form_.OpenCodeList();
+    steps_.OpenLeaveTables();
+    steps_.OpenChequeNumbers();
+    if (session_.CustomId1 == "OSTRAVELK") {
+        form_.Layout().Element("ppRegion3").visible = true;
+        if (stopped([&] { steps_.BuildCurrencySplit(); })) return;
+    }
+    if (session_.IsPublishingSite()) {
+        if (session_.UserId == "ZURUREDE") ui_.ShowMessage(" USERID : " + session_.CustomId1 + " CREATE MODULE1");
+        steps_.CreatePublishingWindow();
+    }
+    if (session_.CustomId2 == "BELMONTIQ") steps_.UseSecondMedicalClaimsStatement();
+    if (session_.CustomId3 == "KESTRAVO" && stopped([&] { steps_.MergeOtherPayroll(); })) return;
+    form_.ApplyLayoutVariant(11);
+    form_.ApplyLayoutVariant(12);
+    steps_.OpenPayGroupPeriods();
+}
+
+PreviewResult ReportPreparation::RunPreview(PageSink& output) {
+    PreviewResult result;
+    totals_.Open(connection_);
+    totals_.AttachTo(form_.Layout());
+
+    const std::string statement = ReportRowsStatement(session_, parameters_.DBRadioGroupSort);
+    std::unique_ptr<QueryRowSource> rows;
+    try {
+        rows = std::make_unique<QueryRowSource>(connection_, statement, ReportRowsParams(session_, siteMailbox_),
+                                                MoneyColumnsOf("PAYSLIP"));
+        result.rowsOpened = true;
+    } catch (const db::DbError& e) {
+        ui_.ShowMessage(std::string(e.what()) + " SQL : " + statement);
+        WriteErrorSql(statement);
+    }
+
+    form_.ApplyCustomFormat();
+    totals_.ReopenCurrent(connection_);
+    if (session_.CustomId1 != "STAFFER_NIMBLEX") steps_.BuildBankDistribution();
+    form_.HideCpfBlock();
+
+    if (!rows) {
+        output.Finish();
+        return result;
+    }
+    Renderer renderer(form_.Layout());
+    result.pages = renderer.Run(*rows, output);
+    result.rows = rows->RowsRead();
+    return result;
+}
+
+PreviewResult PreviewPayslips(db::Connection& connection, const host::TSessionContext& session,
+                              const run::RunParameters& parameters, ui::UserInterface& ui, PageSink& output,
+                              const std::string& siteMailbox, ReportSteps* steps) {
+    TFormPayslip form(connection, session, parameters, ui);
+    ReportPreparation preparation(form, connection, session, parameters, ui, steps);
+    preparation.SetSiteMailbox(siteMailbox);
+    preparation.PrepareReportForm();
+    form.ApplyRunOptions(true);
+    return preparation.RunPreview(output);
+}
+
+}  // namespace report

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "host/TSessionContext.h"
+
+namespace report {
+
+// The report rows: the user's PAYSLIP lines joined with EMPLOYEE and the
+// user's EMPSERV rows, one row per line, in the sort order's order and by
+// PRTLINE within an employee. Lines are joined with "\n".
+//
+// Sorts whose key ends with the employee's name get EMPLOYEE."EMP_NO" as a
+// further key, so that two employees with equal keys and names never have
+// their lines interleaved (each employee prints as one page group).
+//
+// At the PALUMBRINE site (CustomId5) only the rows of the site's mailbox are
+// printed; the mailbox goes in as the parameter SITEMAILBOX.
+//
+// Throws std::out_of_range ("Unknown sort order N") for a sort outside 0..11.
+std::string ReportRowsStatement(const host::TSessionContext& session, int sortIndex);
+
+// USERID := the session's user; SITEMAILBOX (upper-cased) at the PALUMBRINE site.
+db::Params ReportRowsParams(const host::TSessionContext& session, const std::string& siteMailbox);
+
+// The ORDER BY line of a sort order, as the statement carries it.
+std::string OrderByLine(int sortIndex);
+
+}  // namespace report

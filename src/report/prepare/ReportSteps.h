@@ -1,0 +1,31 @@
+#pragma once
+
+namespace report {
+
+// The steps of the payslip preparation and preview that belong to the
+// report's computed blocks (bank distribution, leave, claims, currency split,
+// other-payroll merge, publishing). Each default does nothing, so a build
+// without a block prints without it. Implementations hold what they need
+// (form, connection, session) from their construction.
+class ReportSteps {
+public:
+    virtual ~ReportSteps() = default;
+
+    // PrepareReportForm, in calling order.
+    virtual void OpenCodeTable() {}                    // CODE by CATEGORY, CODE (claims, other payroll)
+    virtual void SetMedicalClaimsStatement() {}        // first form of the claims statement
+    virtual void ClearBankDistribution() {}            // EMP_BKDS emptied for everyone
+    virtual void OpenEmployeeMisc() {}                 // EMPMISC by EMP_NO
+    virtual void OpenLeaveTables() {}                  // LEAVESET, EMP_LVTX
+    virtual void OpenChequeNumbers() {}                // cheque-number statement
+    virtual void BuildCurrencySplit() {}               // currency-split site only
+    virtual void CreatePublishingWindow() {}           // publishing sites only; lives with the form
+    virtual void UseSecondMedicalClaimsStatement() {}  // BELMONTIQ only
+    virtual void MergeOtherPayroll() {}                // KESTRAVO only
+    virtual void OpenPayGroupPeriods() {}              // PGRP_TRX when not open
+
+    // RunPreview, after the rows are open; skipped at STAFFER_NIMBLEX.
+    virtual void BuildBankDistribution() {}
+};
+
+}  // namespace report
