@@ -136,6 +136,11 @@ public:
         sqlite3_busy_timeout(db_, 10000);
         try {
             ExecuteRaw("PRAGMA foreign_keys = OFF");
+            // This SQLCipher build keeps temporary sort data in memory, so a
+            // report's ORDER BY would hold the whole run. A plain database file
+            // sorts on disk; a folder keeps its encrypted tables' decrypted rows
+            // out of temporary files.
+            if (kind == PathKind::SqliteFile) ExecuteRaw("PRAGMA temp_store = FILE");
             // Checks the file really is a database before anything else reads it.
             ExecuteRaw("SELECT count(*) FROM sqlite_master");
             if (kind == PathKind::FreeTableFolder) AttachEncrypted(encFile, options);

@@ -104,7 +104,7 @@ void Company(const Context& ctx, RowWriter& out) {
     }
 
     // Site settings of a standard site: no CUSTOMIDn rows, so every variant
-    // switch stays empty; the claims block shows three medical claim codes.
+    // switch stays empty, and no claims block (a site option).
     struct Setting {
         const char* program;
         const char* desc;
@@ -112,14 +112,11 @@ void Company(const Context& ctx, RowWriter& out) {
         const char* parameter;
         const char* value;
     };
-    static constexpr std::array<Setting, 7> kSettings{{
+    static constexpr std::array<Setting, 4> kSettings{{
         {"RP_FOLDER", "Report folder", "", "", "reports"},
         {"BATCH_PAYSLIP", "Generate Payslip button", "", "YES", ""},
         {"DISPFMT", "Days and hours format", "", "", "0.00"},
         {"COMPCODE", "Company code for the portal", "", "DEMO", ""},
-        {"PAYSLIP", "Claims block, first code", "PAYSLIP", "CLAIM1", "GP"},
-        {"PAYSLIP", "Claims block, second code", "PAYSLIP", "CLAIM2", "SPEC"},
-        {"PAYSLIP", "Claims block, third code", "PAYSLIP", "CLAIM3", "DENTAL"},
     }};
     int id = 0;
     for (const Setting& s : kSettings) {

@@ -365,7 +365,10 @@ void LineProducers::AddDeductionLines(const std::vector<Deduction>& deductions) 
         }
         line->DESC2 = description;
         line->TYPE2 = benefit ? "X" : typeFlag;
-        line->AMT2 = Add(line->AMT2, d.AMOUNT);
+        // Deduction entries are stored negative; the deductions column and its
+        // total take them as amounts deducted, like the CPF and no-pay amounts
+        // beside them, so that earnings less deductions is the net pay.
+        line->AMT2 = Add(line->AMT2, -d.AMOUNT);
     }
 }
 

@@ -168,6 +168,15 @@ TEST(ToolBuild, WritesLinesForEveryEmployeeOfTheRunAndLeavesOtherUsersAlone) {
     ASSERT_GT(withPayroll, 0);
     EXPECT_EQ(Count(db, "SELECT COUNT(DISTINCT EMP_NO) AS N FROM PAYSLIP WHERE USERID='ADMIN'"), withPayroll);
 
+    // Every payslip reconciles: its earnings less its deductions (CPF, no-pay
+    // and deduction codes) are the net pay of the run.
+    EXPECT_EQ(Count(db,
+                    "SELECT COUNT(*) AS N FROM (SELECT P.EMP_NO, SUM(COALESCE(P.AMT1, 0)) - SUM(COALESCE(P.AMT2, 0)) AS "
+                    "PRINTED, (SELECT SUM(H.NETT_WAGE) FROM P_HTRX H WHERE H.EMPCODE=P.EMP_NO AND H.PERIOD='202405' "
+                    "AND H.CYCLE='E') AS NETT FROM PAYSLIP P WHERE P.USERID='ADMIN' GROUP BY P.EMP_NO) T "
+                    "WHERE ABS(PRINTED - NETT) >= 0.005"),
+              0);
+
     const std::string before = PayslipChecksum(db, "ADMIN");
     RunResult hr2 = RunTool({"build", "--db", db, "--user", "HR2", "--period", "202405", "--sort", "1"});
     ASSERT_EQ(hr2.status, 0) << hr2.err;
@@ -210,15 +219,8 @@ struct ExpectedPage {
 
 TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
     const std::string dir = testsupport::MakeTempDir("preview");
-    // The demo employer's claims block makes the group footer too tall for
-    // one page beside 17 lines, so this copy of it prints without the block.
     const std::string db = dir + "/demo.db";
     std::filesystem::copy_file(DemoDatabase(), db);
-    {
-        db::ConnectOptions o;
-        o.connectPath = db;
-        db::Connection::Open(o)->Execute("DELETE FROM CUSTOM WHERE MODULE='PAYSLIP' AND PARAMETER='CLAIM1'");
-    }
     const std::string pdf = dir + "/payslips.pdf";
     RunResult r = RunTool({"preview", "--db", db, "--user", "ADMIN", "--period", "202405", "--sort", "0", "--out", pdf,
                            "--png", dir + "/png"});

@@ -146,13 +146,13 @@ TEST_P(BuildTest, MidAndEndMonthSumsBasicAndFinalizesOnce) {
     EXPECT_EQ(a["DAYS"], "22");
     // The fund code's two entries add up in the first free right half.
     EXPECT_EQ(a["DESC2"], "CDAC FUND");
-    EXPECT_DOUBLE_EQ(a.Number("AMT2"), -4);
+    EXPECT_DOUBLE_EQ(a.Number("AMT2"), 4);  // entries of -2 shown as amounts deducted
     // The loan keeps one right half per entry; the second stops at the first
     // entry's line and so becomes a K line.
     EXPECT_EQ(Code(lines, "J01")["DESC2"], "STAFF LOAN");
-    EXPECT_DOUBLE_EQ(Code(lines, "J01").Number("AMT2"), -50);
+    EXPECT_DOUBLE_EQ(Code(lines, "J01").Number("AMT2"), 50);
     EXPECT_EQ(Code(lines, "K01")["DESC2"], "STAFF LOAN");
-    EXPECT_DOUBLE_EQ(Code(lines, "K01").Number("AMT2"), -50);
+    EXPECT_DOUBLE_EQ(Code(lines, "K01").Number("AMT2"), 50);
     EXPECT_EQ(Code(lines, "K01")["DESC1"], "");
     EXPECT_EQ(summary.payrollRows, 2);
 }
@@ -339,7 +339,7 @@ TEST_P(BuildTest, AllowanceCodeDeductionDescriptions) {
     EXPECT_EQ(CodesOf(lines), Concat({"A00", "K01", "K02"}, Fillers(4)));
     // Two fund codes sharing a description add up.
     EXPECT_EQ(Code(lines, "A00")["DESC2"], "SELF HELP");
-    EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT2"), -3);
+    EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT2"), 3);
     const StoredLine& grouped = Code(lines, "K01");
     EXPECT_EQ(grouped["DESC2"], "GROUP DED");
     EXPECT_EQ(grouped["TYPE2"], "Y");
@@ -586,7 +586,7 @@ TEST_P(BuildTest, DetailRowsFollowTheirOwnPayrollRow) {
         ASSERT_EQ(CodesOf(lines), Concat({"A00", "F01"}, Fillers(3)));
         EXPECT_EQ(Code(lines, "F01")["DESC1"], std::string(e) == "E0001" ? "ONE" : "FIVE");
         EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT2"), 200);  // the CPF alone
-        EXPECT_DOUBLE_EQ(Code(lines, "F01").Number("AMT2"), -5);   // one loan entry
+        EXPECT_DOUBLE_EQ(Code(lines, "F01").Number("AMT2"), 5);    // one loan entry of -5
     }
     EXPECT_TRUE(Lines("E0002").empty());
     EXPECT_TRUE(Lines("E0003").empty());
