@@ -2,14 +2,12 @@
 // payslip preview of every employee into one PDF, and splits the preview into
 // reading the report rows, laying out pages and drawing them.
 //
-//   report_preview [N ...] [--period YYYYMM] [--with-claims] [--out DIR] [--pg URI]
+//   report_preview [N ...] [--period YYYYMM] [--out DIR] [--pg URI]
 //
 // Each N (default 1000 and 10000) runs in its own process on a new SQLite
 // demo database, or a new schema of the PostgreSQL server --pg names (dropped
 // afterwards); the generation is not timed. A process per size keeps the peak resident
-// memory (VmHWM) is that size's own. --with-claims keeps the demo's claims
-// block, whose footer does not fit one page beside 17 lines. Prints one
-// line per size.
+// memory (VmHWM) is that size's own. Prints one line per size.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +70,7 @@ private:
     report::PageSink& inner_;
 };
 
-int RunSize(int employees, const std::string& period, bool withClaims, const std::string& dir, const std::string& pg) {
+int RunSize(int employees, const std::string& period, const std::string& dir, const std::string& pg) {
     db::ConnectOptions open;
     open.create = true;
     const std::string schema = "report_preview_" + std::to_string(getpid());
@@ -102,7 +100,6 @@ int RunSize(int employees, const std::string& period, bool withClaims, const std
     options.period = period;
     demo::GenerateDemo(*c, options);
     const double generate = Seconds(start);
-    if (!withClaims) c->Execute("DELETE FROM CUSTOM WHERE MODULE='PAYSLIP' AND PARAMETER='CLAIM1'");
 
     host::TSessionContext session;
     session.UserId = "ADMIN";
@@ -178,16 +175,14 @@ int main(int argc, char** argv) {
     std::string period = "202405";
     std::string dir;
     std::string pg;
-    bool withClaims = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--period" && i + 1 < argc) period = argv[++i];
         else if (a == "--out" && i + 1 < argc) dir = argv[++i];
-        else if (a == "--with-claims") withClaims = true;
         else if (a == "--pg" && i + 1 < argc) pg = argv[++i];
         else if (std::atoi(a.c_str()) > 0) sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::cerr << "usage: report_preview [N ...] [--period YYYYMM] [--with-claims] [--out DIR] [--pg URI]\n";
+            std::cerr << "usage: report_preview [N ...] [--period YYYYMM] [--out DIR] [--pg URI]\n";
             return 2;
         }
     }
@@ -204,7 +199,7 @@ int main(int argc, char** argv) {
         pid_t child = fork();
         if (child == 0) {
             try {
-                int status = RunSize(size, period, withClaims, dir, pg);
+                int status = RunSize(size, period, dir, pg);
                 std::fflush(stdout);
                 std::_Exit(status);
             } catch (const std::exception& e) {
