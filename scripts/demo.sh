@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Main job on the embedded default: installs, builds the tool, generates a demo
 # employer of 200 employees in a new SQLite payroll database, runs the host
-# start-up and builds the payslip lines of the latest pay period.
+# start-up and previews the payslips of the current pay period into a PDF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,4 +12,6 @@ period=${2:-$(date +%Y%m)}
 rm -rf "$db"
 ./build/tools/payslip/payslip db init --db "$db" --demo 200 --period "$period"
 ./build/tools/payslip/payslip session --db "$db" --user ADMIN --period "$period"
-./build/tools/payslip/payslip build --db "$db" --user ADMIN --period "$period"
+out=${3:-demo-payslips.pdf}
+./build/tools/payslip/payslip preview --db "$db" --user ADMIN --period "$period" --out "$out"
+echo "payslips: $out"
