@@ -115,6 +115,8 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     ui::ScriptedUserInterface ui;
 
     report::EnsureGuiApplication();
+    // Forget the generation's peak, so the peaks below are the run's own.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const long rssBefore = StatusKb("VmRSS:");
     start = Clock::now();
     worktable::BuildSummary summary;

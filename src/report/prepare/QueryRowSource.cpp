@@ -10,7 +10,31 @@ namespace report {
 QueryRowSource::QueryRowSource(db::Connection& connection, std::string statement, db::Params params,
                                const std::vector<std::string>& moneyColumns)
     : connection_(connection), statement_(std::move(statement)), params_(std::move(params)) {
+    OpenCursor();
+    Describe(moneyColumns);
+}
+
+QueryRowSource::QueryRowSource(db::Connection& connection, const std::string& keysStatement,
+                               std::string perKeyStatement, std::string keyParam, db::Params params,
+                               const std::vector<std::string>& moneyColumns)
+    : connection_(connection), statement_(std::move(perKeyStatement)), params_(std::move(params)),
+      keyParam_(std::move(keyParam)) {
+    for (auto keys = connection_.QueryStream(keysStatement, params_); keys.Next();) keys_.push_back(keys.Text(0));
+    params_.push_back(db::Param::Text(keyParam_, ""));
+    OpenCursor();
+    Describe(moneyColumns);
+}
+
+void QueryRowSource::OpenCursor() {
+    cursor_.reset();  // one open cursor at a time
+    if (!keyParam_.empty()) {
+        params_.back().text = nextKey_ < keys_.size() ? keys_[nextKey_] : std::string();
+        ++nextKey_;
+    }
     cursor_.emplace(connection_.QueryStream(statement_, params_));
+}
+
+void QueryRowSource::Describe(const std::vector<std::string>& moneyColumns) {
     std::vector<std::string> names;
     for (int i = 0; i < cursor_->ColumnCount(); ++i) {
         names.push_back(util::ToUpperAscii(cursor_->ColumnName(i)));
@@ -22,7 +46,10 @@ QueryRowSource::QueryRowSource(db::Connection& connection, std::string statement
 }
 
 bool QueryRowSource::Next(RowView& row) {
-    if (!cursor_->Next()) return false;
+    while (!cursor_->Next()) {
+        if (keyParam_.empty() || nextKey_ >= keys_.size()) return false;
+        OpenCursor();
+    }
     if (row.Columns() != columns_.get()) row.Bind(columns_);
     std::vector<FieldValue>& values = row.Values();
     for (int i = 0; i < static_cast<int>(money_.size()); ++i) {
@@ -45,8 +72,8 @@ bool QueryRowSource::Next(RowView& row) {
 }
 
 void QueryRowSource::Rewind() {
-    cursor_.reset();  // one open cursor at a time
-    cursor_.emplace(connection_.QueryStream(statement_, params_));
+    nextKey_ = 0;
+    OpenCursor();
     rowsRead_ = 0;
 }
 

@@ -23,6 +23,12 @@ public:
     QueryRowSource(db::Connection& connection, std::string statement, db::Params params,
                    const std::vector<std::string>& moneyColumns = {});
 
+    // The rows of perKeyStatement run once per key, with the key as parameter
+    // keyParam, for the keys keysStatement returns (first column, in its
+    // order). Only the keys and one key's cursor are held.
+    QueryRowSource(db::Connection& connection, const std::string& keysStatement, std::string perKeyStatement,
+                   std::string keyParam, db::Params params, const std::vector<std::string>& moneyColumns = {});
+
     std::shared_ptr<const ColumnSet> Columns() const override { return columns_; }
     bool Next(RowView& row) override;
     void Rewind() override;
@@ -30,6 +36,10 @@ public:
     long long RowsRead() const { return rowsRead_; }
 
 private:
+    void Describe(const std::vector<std::string>& moneyColumns);
+    // Opens the statement, for the key at nextKey_ in keyed mode.
+    void OpenCursor();
+
     db::Connection& connection_;
     std::string statement_;
     db::Params params_;
@@ -37,6 +47,9 @@ private:
     std::shared_ptr<const ColumnSet> columns_;
     std::vector<bool> money_;  // per column
     long long rowsRead_ = 0;
+    std::string keyParam_;           // keyed mode when not empty
+    std::vector<std::string> keys_;
+    std::size_t nextKey_ = 0;
 };
 
 // The Currency columns of a table as the schema declares them.

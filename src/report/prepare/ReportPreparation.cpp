@@ -97,8 +97,17 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
     const std::string statement = ReportRowsStatement(session_, parameters_.DBRadioGroupSort);
     std::unique_ptr<QueryRowSource> rows;
     try {
-        rows = std::make_unique<QueryRowSource>(connection_, statement, ReportRowsParams(session_, siteMailbox_),
-                                                MoneyColumnsOf("PAYSLIP"));
+        if (connection_.engine() == db::Engine::SQLite) {
+            // SQLite would sort the whole run in memory; reading employee by
+            // employee keeps one employee's lines at a time.
+            const int sort = parameters_.DBRadioGroupSort;
+            rows = std::make_unique<QueryRowSource>(
+                connection_, ReportEmployeesStatement(session_, sort), ReportRowsOfEmployeeStatement(session_, sort),
+                "EMPNO", ReportRowsParams(session_, siteMailbox_), MoneyColumnsOf("PAYSLIP"));
+        } else {
+            rows = std::make_unique<QueryRowSource>(connection_, statement, ReportRowsParams(session_, siteMailbox_),
+                                                    MoneyColumnsOf("PAYSLIP"));
+        }
         result.rowsOpened = true;
     } catch (const db::DbError& e) {
         ui_.ShowMessage(std::string(e.what()) + " SQL : " + statement);

@@ -35,9 +35,31 @@ const SortOrder& Sort(int sortIndex) {
 
 bool RestrictsToMailbox(const host::TSessionContext& session) { return session.CustomId5 == "PALUMBRINE"; }
 
+const char* const kFromWhere =
+    "FROM EMPLOYEE,PAYSLIP,EMPSERV\n"
+    "WHERE EMPLOYEE.EMP_NO=PAYSLIP.EMP_NO AND PAYSLIP.USERID=:USERID\n"
+    "AND EMPSERV.EMP_NO=EMPLOYEE.EMP_NO   AND EMPSERV.USERID=:USERID\n";
+
 }  // namespace
 
 std::string OrderByLine(int sortIndex) { return Sort(sortIndex).orderBy; }
+
+std::string ReportEmployeesStatement(const host::TSessionContext& session, int sortIndex) {
+    const SortOrder& sort = Sort(sortIndex);
+    std::string sql = std::string("SELECT EMPLOYEE.EMP_NO AS EMP_NO\n") + kFromWhere;
+    if (RestrictsToMailbox(session)) sql += "and UPPER(EMAIL_AC_NO)=:SITEMAILBOX\n";
+    sql += "GROUP BY EMPLOYEE.EMP_NO\n";
+    sql += sort.orderBy;
+    if (!sort.endsWithEmployeeNo) sql += "\n" R"(,EMPLOYEE."EMP_NO")";
+    return sql;
+}
+
+std::string ReportRowsOfEmployeeStatement(const host::TSessionContext& session, int sortIndex) {
+    std::string sql = ReportRowsStatement(session, sortIndex);
+    const std::string order = Sort(sortIndex).orderBy;
+    sql.insert(sql.find(order), "AND EMPLOYEE.EMP_NO=:EMPNO\n");
+    return sql;
+}
 
 std::string ReportRowsStatement(const host::TSessionContext& session, int sortIndex) {
     const SortOrder& sort = Sort(sortIndex);
@@ -49,10 +71,8 @@ std::string ReportRowsStatement(const host::TSessionContext& session, int sortIn
         "PAY_TYPE,DIVISION_CODE,EMPSERV.occupation as OCCUPATION_CODE,MESSAGE1,MESSAGE2,EMPLOYEE.EMP_NAME,"
         "EMPLOYEE.ADDR1,EMPLOYEE.ADDR2,EMPLOYEE.ADDR3,EMPLOYEE.POSTAL_CODE,\n"
         "EMPLOYEE.SUPERVISOR_CODE,EMPSERV.CATEGORY AS CATEGORY_CODE , TERMINATION_DATE,\n"
-        "EMPSERV.COMPANY AS COMPANY_CODE,EMPSERV.SECTION AS SECTION_CODE, EMPLOYEE.BRANCH_CODE\n"
-        "FROM EMPLOYEE,PAYSLIP,EMPSERV\n"
-        "WHERE EMPLOYEE.EMP_NO=PAYSLIP.EMP_NO AND PAYSLIP.USERID=:USERID\n"
-        "AND EMPSERV.EMP_NO=EMPLOYEE.EMP_NO   AND EMPSERV.USERID=:USERID\n";
+        "EMPSERV.COMPANY AS COMPANY_CODE,EMPSERV.SECTION AS SECTION_CODE, EMPLOYEE.BRANCH_CODE\n";
+    sql += kFromWhere;
     if (RestrictsToMailbox(session)) sql += "and UPPER(EMAIL_AC_NO)=:SITEMAILBOX\n";
     sql += sort.orderBy;
     sql += "\n";

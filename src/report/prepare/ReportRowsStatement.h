@@ -25,6 +25,14 @@ std::string ReportRowsStatement(const host::TSessionContext& session, int sortIn
 // USERID := the session's user; SITEMAILBOX (upper-cased) at the PALUMBRINE site.
 db::Params ReportRowsParams(const host::TSessionContext& session, const std::string& siteMailbox);
 
+// The same rows read employee by employee, for engines that would otherwise
+// hold the whole run in memory to sort it (SQLite): first the employees in the
+// sort order, then one employee's lines (parameter EMPNO) by PRTLINE. The
+// employees statement groups by employee and orders by columns that depend on
+// the employee alone, which SQLite accepts.
+std::string ReportEmployeesStatement(const host::TSessionContext& session, int sortIndex);
+std::string ReportRowsOfEmployeeStatement(const host::TSessionContext& session, int sortIndex);
+
 // The ORDER BY line of a sort order, as the statement carries it.
 std::string OrderByLine(int sortIndex);
 
