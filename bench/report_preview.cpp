@@ -133,8 +133,13 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     // Reading and converting the report rows alone.
     start = Clock::now();
     {
-        report::QueryRowSource rows(*c, report::ReportRowsStatement(session, 0), report::ReportRowsParams(session, ""),
-                                    report::MoneyColumnsOf("PAYSLIP"));
+        // As the preview reads them: employee by employee on SQLite.
+        const auto params = report::ReportRowsParams(session, "");
+        const auto money = report::MoneyColumnsOf("PAYSLIP");
+        report::QueryRowSource rows =
+            pg.empty() ? report::QueryRowSource(*c, report::ReportEmployeesStatement(session, 0),
+                                                report::ReportRowsOfEmployeeStatement(session, 0), "EMPNO", params, money)
+                       : report::QueryRowSource(*c, report::ReportRowsStatement(session, 0), params, money);
         report::RowView row;
         while (rows.Next(row)) {
         }

@@ -82,6 +82,9 @@ DemoReport GenerateDemo(db::Connection& connection, const DemoOptions& options,
     }
     out.Flush();
     out.FinishIdentities();
+    // Freshly bulk-loaded tables have no statistics yet; without them the
+    // server plans the first large joins badly.
+    if (connection.engine() == db::Engine::PostgreSQL) connection.ExecuteRaw("ANALYZE");
 
     DemoReport report;
     report.rowsPerTable = out.RowsPerTable();
