@@ -84,7 +84,12 @@ DemoReport GenerateDemo(db::Connection& connection, const DemoOptions& options,
     out.FinishIdentities();
     // Freshly bulk-loaded tables have no statistics yet; without them the
     // server plans the first large joins badly.
-    if (connection.engine() == db::Engine::PostgreSQL) connection.ExecuteRaw("ANALYZE");
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        std::string tables;
+        for (const auto& [table, rows] : out.RowsPerTable())
+            tables += (tables.empty() ? "" : ", ") + connection.dialect().QuoteIdentifier(table);
+        if (!tables.empty()) connection.ExecuteRaw("ANALYZE " + tables);
+    }
 
     DemoReport report;
     report.rowsPerTable = out.RowsPerTable();
