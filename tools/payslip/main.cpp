@@ -24,12 +24,17 @@
 
 namespace {
 
-int RunSession(const tool::SessionOptions& options, bool assumeYes) {
-    ui::ConsoleUserInterface console(assumeYes);
+// The host's start-up with the settings of the host folder.
+std::unique_ptr<host::Session> StartToolSession(const tool::SessionOptions& options, ui::UserInterface& ui) {
     host::StartupOptions startup;
     startup.hostDir = host::ResolveHostDir(options.hostDir);
     startup.settings = host::ReadSettingsFile(startup.hostDir);
-    auto session = host::StartSession(options.ToHostArguments(), startup, console);
+    return host::StartSession(options.ToHostArguments(), startup, ui);
+}
+
+int RunSession(const tool::SessionOptions& options, bool assumeYes) {
+    ui::ConsoleUserInterface console(assumeYes);
+    auto session = StartToolSession(options, console);
     std::cout << host::DescribeSession(*session);
     return 0;
 }
@@ -37,10 +42,7 @@ int RunSession(const tool::SessionOptions& options, bool assumeYes) {
 // Preview's first steps: save the print options and rebuild the user's lines.
 int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOptions, bool assumeYes) {
     ui::ConsoleUserInterface console(assumeYes);
-    host::StartupOptions startup;
-    startup.hostDir = host::ResolveHostDir(options.hostDir);
-    startup.settings = host::ReadSettingsFile(startup.hostDir);
-    auto session = host::StartSession(options.ToHostArguments(), startup, console);
+    auto session = StartToolSession(options, console);
     db::Connection& connection = session->connection();
     const host::TSessionContext& context = session->context();
 
@@ -82,10 +84,7 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
                const std::string& pngFolder, bool assumeYes) {
     report::EnsureGuiApplication();
     ui::ConsoleUserInterface console(assumeYes);
-    host::StartupOptions startup;
-    startup.hostDir = host::ResolveHostDir(options.hostDir);
-    startup.settings = host::ReadSettingsFile(startup.hostDir);
-    auto session = host::StartSession(options.ToHostArguments(), startup, console);
+    auto session = StartToolSession(options, console);
     db::Connection& connection = session->connection();
     const host::TSessionContext& context = session->context();
 
