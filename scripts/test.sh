@@ -7,4 +7,14 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
-cd build && ctest --output-on-failure
+cd build
+set +e
+ctest --output-on-failure | tee ctest-output.log
+status=${PIPESTATUS[0]}
+set -e
+# Which engines the database suites ran on, as the suites themselves reported;
+# then ctest's summary again, so that it stays the closing line.
+echo
+grep -h "^\[engines\]" Testing/Temporary/LastTest.log | sort | uniq -c || true
+grep -E "tests passed|tests failed" ctest-output.log | tail -1
+exit $status
