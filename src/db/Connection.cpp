@@ -9,18 +9,13 @@
 #include "db/SqliteConnection_p.h"
 #include "db/PgConnection_p.h"
 #include "util/Money.h"
+#include "util/Text.h"
 
 namespace db {
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && UpperAscii(s.substr(0, prefix.size())) == UpperAscii(prefix);
+    return s.size() >= prefix.size() && util::ToUpperAscii(s.substr(0, prefix.size())) == util::ToUpperAscii(prefix);
 }
 
 }  // namespace
@@ -44,7 +39,7 @@ std::vector<const Param*> OrderParams(const TranslatedSql& sql, const Params& pa
         for (const std::string& name : sql.parameters) {
             const Param* found = nullptr;
             for (const Param& p : params) {
-                if (UpperAscii(p.name) == name) {
+                if (util::ToUpperAscii(p.name) == name) {
                     found = &p;
                     break;
                 }
@@ -55,7 +50,7 @@ std::vector<const Param*> OrderParams(const TranslatedSql& sql, const Params& pa
         return ordered;
     }
     std::unordered_map<std::string, const Param*> byName;
-    for (const Param& p : params) byName.emplace(UpperAscii(p.name), &p);
+    for (const Param& p : params) byName.emplace(util::ToUpperAscii(p.name), &p);
     for (const std::string& name : sql.parameters) {
         auto it = byName.find(name);
         if (it == byName.end()) throw DbError("Parameter " + name + " not found", moduleText);
@@ -66,10 +61,10 @@ std::vector<const Param*> OrderParams(const TranslatedSql& sql, const Params& pa
 
 int Cursor::Impl::Index(std::string_view name) {
     if (!mapped_) {
-        for (int i = 0; i < ColumnCount(); ++i) byName_.emplace(UpperAscii(ColumnName(i)), i);
+        for (int i = 0; i < ColumnCount(); ++i) byName_.emplace(util::ToUpperAscii(ColumnName(i)), i);
         mapped_ = true;
     }
-    auto it = byName_.find(UpperAscii(name));
+    auto it = byName_.find(util::ToUpperAscii(name));
     return it == byName_.end() ? -1 : it->second;
 }
 
@@ -108,8 +103,10 @@ std::int64_t Cursor::Int(std::string_view name) const {
     return std::strtoll(t.c_str(), nullptr, 10);
 }
 
-util::Money Cursor::Money(std::string_view name) const {
-    std::string t = Text(name);
+util::Money Cursor::Money(std::string_view name) const { return Money(Require(name)); }
+
+util::Money Cursor::Money(int i) const {
+    std::string t = Text(i);
     if (t.empty()) return util::Money();
     // SQLite may hand back a double in exponent form; Money parses decimals only.
     if (t.find_first_of("eE") != std::string::npos) return util::Money::FromDouble(std::strtod(t.c_str(), nullptr));
@@ -117,7 +114,7 @@ util::Money Cursor::Money(std::string_view name) const {
 }
 
 bool Cursor::Bool(std::string_view name) const {
-    std::string t = UpperAscii(Text(name));
+    std::string t = util::ToUpperAscii(Text(name));
     return t == "1" || t == "T" || t == "TRUE" || t == "Y" || t == "YES";
 }
 
@@ -156,6 +153,13 @@ void Connection::Rollback() {
     inTransaction_ = false;
     ++transactionGeneration_;
     ExecuteRaw("ROLLBACK");
+}
+
+void Connection::CheckTableOpens(std::string_view table) {
+    for (char c : table)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'))
+            throw DbError("Invalid table name: " + std::string(table));
+    Query("SELECT * FROM " + std::string(table) + " WHERE 1=0").Next();
 }
 
 std::string Connection::ReadCustomSetting(const std::string& module, const std::string& parameter) {

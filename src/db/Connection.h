@@ -74,6 +74,7 @@ public:
     double Double(std::string_view name) const;  // 0 for NULL or empty
     std::int64_t Int(std::string_view name) const;
     util::Money Money(std::string_view name) const;  // rounded to 4 decimals
+    util::Money Money(int i) const;
     bool Bool(std::string_view name) const;  // true for 1, t, true, T, Y (logical columns)
     std::string Blob(std::string_view name) const;
 
@@ -144,6 +145,10 @@ public:
     // Engine part of BulkInserter; use that class.
     virtual std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
                                                                 std::vector<std::string> columns) = 0;
+
+    // Opens a table without reading a row, so that a missing table fails with
+    // the engine's own message at the point where the host would open it.
+    void CheckTableOpens(std::string_view table);
 
     // The keyed lookup of one site setting; empty when no row matches.
     std::string ReadCustomSetting(const std::string& module, const std::string& parameter);

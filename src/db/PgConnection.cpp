@@ -7,6 +7,7 @@
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
+#include "util/Text.h"
 
 namespace db {
 namespace {
@@ -189,9 +190,7 @@ public:
             {&p}, "table columns");
         std::vector<std::string> cols;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
-            std::string c = PQgetvalue(r.get(), i, 0);
-            for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            cols.push_back(c);
+            cols.push_back(util::ToUpperAscii(PQgetvalue(r.get(), i, 0)));
         }
         return cols;
     }

@@ -4,14 +4,10 @@
 #include <cctype>
 
 #include "db/Connection.h"
+#include "util/Text.h"
 
 namespace db {
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string SqliteType(const ColumnDef& c) {
     switch (c.type) {
@@ -93,7 +89,7 @@ std::vector<std::string> CreateStatements(const TableDef& table, const Connectio
     // On a free-table folder the encrypted tables live in the attached, keyed file.
     const std::string schema =
         (!pg && connection.pathKind() == PathKind::FreeTableFolder && table.encrypted) ? "enc." : "";
-    std::string tableName = pg ? Lower(table.name) : table.name;
+    std::string tableName = pg ? util::ToLowerAscii(table.name) : table.name;
 
     std::string sql = "CREATE TABLE IF NOT EXISTS " + schema + d.QuoteIdentifier(tableName) + " (";
     for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -112,8 +108,8 @@ std::vector<std::string> CreateStatements(const TableDef& table, const Connectio
     for (const IndexDef& ix : table.indexes) {
         std::string name = IndexName(table, ix.name);
         std::string s = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                        (pg ? d.QuoteIdentifier(Lower(name)) : schema + d.QuoteIdentifier(name)) + " ON " +
-                        (pg ? d.QuoteIdentifier(tableName) : d.QuoteIdentifier(tableName)) + " (";
+                        (pg ? d.QuoteIdentifier(util::ToLowerAscii(name)) : schema + d.QuoteIdentifier(name)) + " ON " +
+                        d.QuoteIdentifier(tableName) + " (";
         for (size_t i = 0; i < ix.columns.size(); ++i) s += (i ? ", " : "") + d.QuoteIdentifier(ix.columns[i]);
         s += ")";
         out.push_back(s);

@@ -5,26 +5,19 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "util/Text.h"
+
 namespace db {
 namespace {
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using util::ToLowerAscii;
+using util::ToUpperAscii;
 
 bool EndsWithAdt(std::string_view s) {
-    return s.size() > 4 && Upper(s.substr(s.size() - 4)) == ".ADT";
+    return s.size() > 4 && ToUpperAscii(s.substr(s.size() - 4)) == ".ADT";
 }
 
 // Skips blanks and line breaks from position i.
@@ -42,7 +35,7 @@ size_t IdentEnd(std::string_view s, size_t i) {
 }  // namespace
 
 std::string NormalizeTableName(std::string_view name) {
-    std::string n = Upper(name);
+    std::string n = ToUpperAscii(name);
     if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
     if (EndsWithAdt(n)) n.resize(n.size() - 4);
     return n;
@@ -50,11 +43,11 @@ std::string NormalizeTableName(std::string_view name) {
 
 std::string SqlDialect::TableName(std::string_view moduleName) const {
     std::string n = NormalizeTableName(moduleName);
-    return engine_ == Engine::PostgreSQL ? Lower(n) : n;
+    return engine_ == Engine::PostgreSQL ? ToLowerAscii(n) : n;
 }
 
 std::string SqlDialect::QuoteIdentifier(std::string_view name) const {
-    std::string n = engine_ == Engine::PostgreSQL ? Lower(name) : std::string(name);
+    std::string n = engine_ == Engine::PostgreSQL ? ToLowerAscii(name) : std::string(name);
     std::string out = "\"";
     for (char c : n) {
         if (c == '"') out += '"';
@@ -100,7 +93,7 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
             std::string n(name);
             if (EndsWithAdt(n)) n.resize(n.size() - 4);
             out += '"';
-            out += pg ? Lower(n) : n;
+            out += pg ? ToLowerAscii(n) : n;
             out += '"';
             i = j + 1;
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
@@ -115,7 +108,7 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
             i = j;
         } else if (c == ':' && i + 1 < sql.size() && IsIdentStart(sql[i + 1]) && (i == 0 || sql[i - 1] != ':')) {
             size_t j = IdentEnd(sql, i + 1);
-            std::string name = Upper(sql.substr(i + 1, j - i - 1));
+            std::string name = ToUpperAscii(sql.substr(i + 1, j - i - 1));
             auto [it, added] = slots.emplace(name, result.parameters.size());
             size_t index = it->second;
             if (added) result.parameters.push_back(name);
@@ -125,9 +118,9 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
         } else if (IsIdentStart(c) && (i == 0 || !IsIdentChar(sql[i - 1]))) {
             size_t j = IdentEnd(sql, i);
             std::string_view word = sql.substr(i, j - i);
-            std::string up = Upper(word);
+            std::string up = ToUpperAscii(word);
             // NAME.ADT names the table NAME.
-            if (j + 4 <= sql.size() && Upper(sql.substr(j, 4)) == ".ADT" &&
+            if (j + 4 <= sql.size() && ToUpperAscii(sql.substr(j, 4)) == ".ADT" &&
                 (j + 4 == sql.size() || !IsIdentChar(sql[j + 4]))) {
                 out.append(word);
                 i = j + 4;
@@ -143,11 +136,11 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
                 if (k < sql.size() && sql[k] == '(') {
                     size_t f = SkipSpace(sql, k + 1);
                     size_t fe = IdentEnd(sql, f);
-                    std::string field = Upper(sql.substr(f, fe - f));
+                    std::string field = ToUpperAscii(sql.substr(f, fe - f));
                     size_t fr = SkipSpace(sql, fe);
                     size_t fre = IdentEnd(sql, fr);
                     if ((field == "YEAR" || field == "MONTH" || field == "DAY") &&
-                        Upper(sql.substr(fr, fre - fr)) == "FROM") {
+                        ToUpperAscii(sql.substr(fr, fre - fr)) == "FROM") {
                         const char* fmt = field == "YEAR" ? "%Y" : field == "MONTH" ? "%m" : "%d";
                         out += "CAST(strftime('";
                         out += fmt;

@@ -6,6 +6,7 @@
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
+#include "util/Text.h"
 
 namespace db {
 
@@ -209,9 +210,7 @@ public:
         std::string sql = "PRAGMA table_info(\"" + name + "\")";
         SqliteStmt stmt(db_, sql, sql);
         while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
-            for (char& c : col) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            cols.push_back(col);
+            cols.push_back(util::ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1))));
         }
         return cols;
     }

@@ -16,14 +16,8 @@ std::string CustomRowsStatement(db::Engine engine) {
 
 }  // namespace
 
-void CheckTableOpens(db::Connection& connection, const std::string& table) {
-    // No rows are fetched; preparing and running the statement is what fails.
-    db::Cursor cursor = connection.Query("SELECT * FROM " + table + " WHERE 1=0");
-    cursor.Next();
-}
-
 bool ScanSiteSettings(db::Connection& connection, TSessionContext& session) {
-    for (const char* table : {"QUERYHD", "QUERY", "PAYPARA1"}) CheckTableOpens(connection, table);
+    for (const char* table : {"QUERYHD", "QUERY", "PAYPARA1"}) connection.CheckTableOpens(table);
 
     bool generateVisible = false;
     db::Cursor rows = connection.Query(CustomRowsStatement(connection.engine()));

@@ -10,10 +10,6 @@ class Connection;
 
 namespace host {
 
-// Fails with the engine's error when `table` cannot be read, the way opening a
-// table component fails.
-void CheckTableOpens(db::Connection& connection, const std::string& table);
-
 // The main window's creation step: checks that QUERYHD, QUERY and PAYPARA1
 // open, then reads every CUSTOM row in stored order into the site-setting
 // fields of `session` (the last row that sets a field wins). Returns whether

@@ -7,24 +7,16 @@
 #include "host/TSessionContext.h"
 
 namespace run {
-namespace {
-
-// Opening a table is proving it is there; no row is read.
-void OpenTable(db::Connection& connection, const std::string& table) {
-    connection.Query("SELECT * FROM " + table + " WHERE 1=0").Next();
-}
-
-}  // namespace
 
 TDM_PaySlip::TDM_PaySlip(db::Connection& connection, const host::TSessionContext& session) {
     // P_HTRX is opened twice by the host's forms; one proof covers both.
     for (const char* table : {"PAY_BANK", "CODE", "LEAVESET", "EMP_BNK", "P_HTRX", "EMP_LVTX"})
-        OpenTable(connection, table);
+        connection.CheckTableOpens(table);
     db::Cursor year =
         connection.Query("SELECT \"YEAR\" FROM PAYPARA1 WHERE \"YEAR\"=:YEAR", {db::Param::Text("YEAR", session.Year)});
     hasYearRow_ = year.Next();
     try {
-        OpenTable(connection, "MEDISAVE");
+        connection.CheckTableOpens("MEDISAVE");
         medisaveOpen_ = true;
     } catch (const std::exception&) {
         medisaveOpen_ = false;

@@ -54,7 +54,7 @@ void TRptParamPaySlip::FormClose() { SavePrintOptions(); }
 
 void TRptParamPaySlip::LoadPrintOptions() {
     // PAYPARA is opened with the dialog though no column of it is read.
-    connection_.Query("SELECT * FROM PAYPARA WHERE 1=0").Next();
+    connection_.CheckTableOpens("PAYPARA");
     db::Cursor row = connection_.Query(
         "SELECT PAYSLIP_SORT,PAYSLIP_MSG,PAYSLIP_ANLV_FLAG,PAYSLIP_SKLV_FLAG FROM PAYPARA1 WHERE \"YEAR\"=:YEAR",
         {db::Param::Text("YEAR", session_.Year)});

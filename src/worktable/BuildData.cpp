@@ -56,7 +56,7 @@ TimeDeduction TimeRow(const db::Cursor& c, const char* typeColumn) {
 BuildData::BuildData(db::Connection& connection, const host::TSessionContext& session,
                      const BuildStatements& statements)
     : c_(connection), session_(session), statements_(statements) {
-    for (const char* t : kRequiredTables) c_.Query(std::string("SELECT * FROM ") + t + " WHERE 1=0");
+    for (const char* t : kRequiredTables) c_.CheckTableOpens(t);
 
     db::Params year = {db::Param::Text("YEAR", session_.Year)};
     for (auto cur = c_.Query("SELECT * FROM ALLOWNCE WHERE YEAR=:YEAR", year); cur.Next();)

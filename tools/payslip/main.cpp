@@ -39,21 +39,30 @@ int RunSession(const tool::SessionOptions& options, bool assumeYes) {
     return 0;
 }
 
+// The main window's Payslip action as the tool runs it: the data module, the
+// run dialog shown with the RUN options, and the actions behind it.
+struct PayslipRun {
+    PayslipRun(host::Session& session, ui::UserInterface& ui, const tool::RunOptions& options)
+        : dataModule(session.connection(), session.context()),
+          actions(session.connection(), session.context(), ui),
+          dialog(session.connection(), session.context(), ui, actions) {
+        dialog.FormShow();
+        options.ApplyTo(dialog);
+    }
+    run::TDM_PaySlip dataModule;
+    app::PayslipRunActions actions;
+    run::TRptParamPaySlip dialog;
+};
+
 // Preview's first steps: save the print options and rebuild the user's lines.
 int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOptions, bool assumeYes) {
     ui::ConsoleUserInterface console(assumeYes);
     auto session = StartToolSession(options, console);
-    db::Connection& connection = session->connection();
-    const host::TSessionContext& context = session->context();
-
-    run::TDM_PaySlip dataModule(connection, context);
-    app::PayslipRunActions actions(connection, context, console);
-    actions.SetPreview([](const run::RunParameters&) {});
-    run::TRptParamPaySlip dialog(connection, context, console, actions);
-    dialog.FormShow();
-    runOptions.ApplyTo(dialog);
-    const bool built = dialog.PreviewRun();
-    std::cout << "PAYSLIP lines written for " << context.UserId << ": " << actions.linesWritten() << "\n";
+    PayslipRun payslip(*session, console, runOptions);
+    payslip.actions.SetPreview([](const run::RunParameters&) {});
+    const bool built = payslip.dialog.PreviewRun();
+    std::cout << "PAYSLIP lines written for " << session->context().UserId << ": " << payslip.actions.linesWritten()
+              << "\n";
     return built ? 0 : 1;
 }
 
@@ -85,19 +94,12 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
     report::EnsureGuiApplication();
     ui::ConsoleUserInterface console(assumeYes);
     auto session = StartToolSession(options, console);
-    db::Connection& connection = session->connection();
-    const host::TSessionContext& context = session->context();
-
-    run::TDM_PaySlip dataModule(connection, context);
-    app::PayslipRunActions actions(connection, context, console);
-    actions.SetSiteMailbox(session->settings().siteMailbox);
-    actions.SetPreviewOutput([&] { return std::make_unique<FileDevice>(out, pngFolder); });
-    run::TRptParamPaySlip dialog(connection, context, console, actions);
-    dialog.FormShow();
-    runOptions.ApplyTo(dialog);
-    if (!dialog.PreviewRun()) return 1;
-    std::cout << "payslip pages written to " << out << ": " << actions.lastPreview().pages << "\n";
-    return actions.lastPreview().rowsOpened ? 0 : 1;
+    PayslipRun payslip(*session, console, runOptions);
+    payslip.actions.SetSiteMailbox(session->settings().siteMailbox);
+    payslip.actions.SetPreviewOutput([&] { return std::make_unique<FileDevice>(out, pngFolder); });
+    if (!payslip.dialog.PreviewRun()) return 1;
+    std::cout << "payslip pages written to " << out << ": " << payslip.actions.lastPreview().pages << "\n";
+    return payslip.actions.lastPreview().rowsOpened ? 0 : 1;
 }
 
 }  // namespace

@@ -17,17 +17,6 @@ const std::vector<std::string> kCurrentFields = {"PAYDAY", "NETT_WAGE", "GROSS_W
 const std::vector<std::string> kYearToDateFields = {"NETT_WAGE", "GROSS_WAGE", "CPF_WAGE", "TOTAL_CPF",
                                                     "SDF", "CPFEMPEE", "FWL", "CPFEMPER"};
 
-util::Money ReadMoney(const db::Cursor& rows, int column) {
-    if (rows.IsNull(column)) return {};
-    const std::string text = rows.Text(column);
-    try {
-        return util::Money::Parse(text);
-    } catch (const std::invalid_argument&) {
-        // An engine may print a float sum with an exponent.
-        return util::Money::FromDouble(std::stod(text));
-    }
-}
-
 }  // namespace
 
 struct TotalsLoader {
@@ -42,7 +31,7 @@ struct TotalsLoader {
         while (rows.Next()) {
             std::vector<util::Money> values;
             values.reserve(columns.size());
-            for (int column : columns) values.push_back(ReadMoney(rows, column));
+            for (int column : columns) values.push_back(rows.Money(column));
             table.rows.insert_or_assign(util::ToUpperAscii(rows.Text(empCode)), std::move(values));
         }
     }

@@ -57,12 +57,7 @@ bool QueryRowSource::Next(RowView& row) {
         if (cursor_->IsNull(i)) {
             value = std::monostate();
         } else if (money_[static_cast<std::size_t>(i)]) {
-            const std::string text = cursor_->Text(i);
-            try {
-                value = util::Money::Parse(text);
-            } catch (const std::invalid_argument&) {
-                value = util::Money::FromDouble(std::stod(text));  // a float with an exponent
-            }
+            value = cursor_->Money(i);
         } else {
             value = cursor_->Text(i);
         }
