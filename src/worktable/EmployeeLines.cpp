@@ -61,7 +61,7 @@ PayslipLine* EmployeeLines::FirstFreeRightHalf() {
 
 PayslipLine* EmployeeLines::FirstFreeOrDesc2(std::string_view desc2) {
     for (auto& l : lines_)
-        if (l.RightHalfFree() || *l.DESC2 == desc2) return &l;
+        if (l.RightHalfFree() || (l.DESC2 && *l.DESC2 == desc2)) return &l;
     return nullptr;
 }
 

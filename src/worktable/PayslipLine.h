@@ -34,8 +34,6 @@ struct PayslipLine {
     std::optional<util::Money> AMT2;
     std::optional<util::Money> DRATE1;
 
-    // A right half whose description is empty is free for a deduction, even
-    // when it carries an amount (the basic line's employee CPF).
     // The basic-wage line keeps the employee CPF in AMT2 without a
     // description; a deduction placed there would replace or swallow the CPF
     // and the payslip's deductions would no longer add up, so an amount

@@ -111,5 +111,19 @@ TEST(EmployeeLines, CpfAmountWithoutDescriptionOccupiesTheRightHalf) {
     EXPECT_EQ(lines.FirstFreeRightHalf()->PRTLINE, "A00");
 }
 
+TEST(EmployeeLines, LineWithoutDescriptionNeverMatchesADeductionName) {
+    // The CPF line's DESC2 once held a name and was cleared: a stale name must
+    // not pull the deduction onto the CPF line.
+    EmployeeLines lines;
+    lines.Start("E1");
+    PayslipLine a00 = Line("A00");
+    a00.AMT2 = util::Money::FromInteger(160);
+    a00.DESC2 = "CDAC Fund";
+    a00.DESC2.reset();
+    lines.Insert(a00);
+    lines.Insert(Line("J01"));
+    EXPECT_EQ(lines.FirstFreeOrDesc2("CDAC Fund")->PRTLINE, "J01");
+}
+
 }  // namespace
 }  // namespace worktable
