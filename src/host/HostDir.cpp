@@ -1,9 +1,16 @@
 #include "host/HostDir.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -88,6 +95,43 @@ std::filesystem::path TempFolder() {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
     return ec ? std::filesystem::path("/tmp") : dir;
+}
+
+std::filesystem::path PrivateTempFolder() {
+    const uid_t uid = ::geteuid();
+    const std::filesystem::path dir = TempFolder() / ("payslip-" + std::to_string(uid));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("Cannot create folder \"" + dir.string() + "\": " + std::strerror(errno));
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0)
+        throw std::runtime_error("Cannot read folder \"" + dir.string() + "\": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
+        throw std::runtime_error("\"" + dir.string() + "\" is not a folder of this user; remove it and try again");
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        throw std::runtime_error("Cannot make folder \"" + dir.string() + "\" private: " + std::strerror(errno));
+    return dir;
+}
+
+std::filesystem::path WriteTraceFile(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = PrivateTempFolder() / name;
+    auto fail = [&](int error) {
+        return std::runtime_error("Cannot create file \"" + path.string() + "\": " + std::strerror(error));
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw fail(errno);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw fail(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) throw fail(errno);
+    return path;
 }
 
 }  // namespace host

@@ -26,4 +26,14 @@ std::string HostFilePath(const std::string& hostDir, std::string_view relative);
 // Where the host's "c:\temp" files go: the system's temporary folder.
 std::filesystem::path TempFolder();
 
+// The running user's own folder below TempFolder() ("payslip-" + uid), made
+// 0700 when missing. Throws when the name is taken by anything but a folder
+// of this user (a link or a folder another local user planted there).
+std::filesystem::path PrivateTempFolder();
+
+// Writes a diagnostic trace file (ERROR.SQL, Payslip.txt) into
+// PrivateTempFolder(), replacing it, readable by the user alone and never
+// through a link. Returns its path; throws with a one-line message.
+std::filesystem::path WriteTraceFile(const std::string& name, const std::string& text);
+
 }  // namespace host

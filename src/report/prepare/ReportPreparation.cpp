@@ -1,6 +1,5 @@
 #include "report/prepare/ReportPreparation.h"
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,19 +16,8 @@
 #include "ui/UserInterface.h"
 
 namespace report {
-namespace {
 
-void WriteErrorSql(const std::string& statement) {
-    const std::string path = ErrorSqlPath();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << statement;
-    out.close();
-    if (!out) throw std::runtime_error("Cannot create file \"" + path + "\"");
-}
-
-}  // namespace
-
-std::string ErrorSqlPath() { return (host::TempFolder() / "ERROR.SQL").string(); }
+std::string ErrorSqlPath() { return (host::PrivateTempFolder() / "ERROR.SQL").string(); }
 
 ReportPreparation::ReportPreparation(TFormPayslip& form, db::Connection& connection,
                                      const host::TSessionContext& session, const run::RunParameters& parameters,
@@ -111,7 +99,7 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
         result.rowsOpened = true;
     } catch (const db::DbError& e) {
         ui_.ShowMessage(std::string(e.what()) + " SQL : " + statement);
-        WriteErrorSql(statement);
+        ui_.ShowMessage("ERROR.SQL written to " + host::WriteTraceFile("ERROR.SQL", statement).string());
     }
 
     form_.ApplyCustomFormat();
