@@ -9,7 +9,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target payslip
 db=${1:-demo.db}
 period=${2:-$(date +%Y%m)}
-rm -rf "$db"
+rm -rf "$db" "$db-wal" "$db-shm"
 ./build/tools/payslip/payslip db init --db "$db" --demo 200 --period "$period"
 ./build/tools/payslip/payslip session --db "$db" --user ADMIN --period "$period"
 out=${3:-demo-payslips.pdf}

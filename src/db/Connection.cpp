@@ -139,8 +139,7 @@ std::unique_ptr<Connection> Connection::Open(const ConnectOptions& options) {
 // Both engines speak the same transaction statements.
 void Connection::Begin() {
     ExecuteRaw("BEGIN");
-    inTransaction_ = true;
-    ++transactionGeneration_;
+    TransactionStarted();
 }
 
 void Connection::Commit() {

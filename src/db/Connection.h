@@ -133,6 +133,14 @@ public:
     void Begin();
     void Commit();
     void Rollback();
+    // Starts a transaction that holds the write lock of `resource` for `key`
+    // (one user's rows of a work table), so that two writers of the same rows
+    // run one after the other instead of interleaving. Returns false, with no
+    // transaction started, when another connection holds that lock now; the
+    // caller decides how to wait. SQLite locks the whole database for writing
+    // from the start (readers go on); PostgreSQL takes a transaction-scoped
+    // lock on the key and lets other keys write at the same time.
+    virtual bool TryBeginWrite(std::string_view resource, std::string_view key) = 0;
     bool InTransaction() const { return inTransaction_; }
     // Changes whenever a transaction starts or ends.
     unsigned TransactionGeneration() const { return transactionGeneration_; }
@@ -157,6 +165,11 @@ public:
 
 protected:
     Connection(PathKind kind, std::string connectPath, Engine engine);
+    // For engines that start a transaction with their own statement.
+    void TransactionStarted() {
+        inTransaction_ = true;
+        ++transactionGeneration_;
+    }
     PathKind pathKind_;
     std::string connectPath_;
     SqlDialect dialect_;

@@ -177,6 +177,22 @@ public:
         Check(r.get(), s);
     }
 
+    bool TryBeginWrite(std::string_view resource, std::string_view key) override {
+        Begin();
+        try {
+            Param r = Param::Text("R", std::string(resource));
+            Param k = Param::Text("K", std::string(key));
+            Result got = Run("SELECT pg_try_advisory_xact_lock(hashtext($1), hashtext($2))", {&r, &k},
+                             "SELECT pg_try_advisory_xact_lock(...)");
+            if (PQgetvalue(got.get(), 0, 0)[0] == 't') return true;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+        Rollback();
+        return false;
+    }
+
     bool TableExists(std::string_view table) override {
         return !TableColumns(table).empty();
     }

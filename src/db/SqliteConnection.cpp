@@ -22,6 +22,8 @@ std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
 namespace {
 
 const char* kEncryptedSchema = "enc";
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kLockTryMs = 250;
 
 class SqliteStmt {
 public:
@@ -134,7 +136,7 @@ public:
             db_ = nullptr;
             throw ConnectError(msg + ": " + mainFile.string());
         }
-        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         try {
             ExecuteRaw("PRAGMA foreign_keys = OFF");
             // This SQLCipher build keeps temporary sort data in memory, so a
@@ -144,7 +146,11 @@ public:
             if (kind == PathKind::SqliteFile) ExecuteRaw("PRAGMA temp_store = FILE");
             // Checks the file really is a database before anything else reads it.
             ExecuteRaw("SELECT count(*) FROM sqlite_master");
-            if (kind == PathKind::FreeTableFolder) AttachEncrypted(encFile, options);
+            UseWriteAheadLog("main");
+            if (kind == PathKind::FreeTableFolder) {
+                AttachEncrypted(encFile, options);
+                UseWriteAheadLog(kEncryptedSchema);
+            }
         } catch (const DbError& e) {
             sqlite3_close(db_);
             db_ = nullptr;
@@ -187,6 +193,18 @@ public:
             sqlite3_free(err);
             throw DbError(msg, s, std::to_string(sqlite3_extended_errcode(db_)));
         }
+    }
+
+    bool TryBeginWrite(std::string_view, std::string_view) override {
+        // A short wait per try, so that the caller can say it waits and stays stoppable.
+        sqlite3_busy_timeout(db_, kLockTryMs);
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        if (rc == SQLITE_BUSY) return false;
+        if (rc != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(db_), "BEGIN IMMEDIATE", std::to_string(sqlite3_extended_errcode(db_)));
+        TransactionStarted();
+        return true;
     }
 
     bool TableExists(std::string_view table) override {
@@ -249,6 +267,24 @@ private:
         SqliteStmt stmt_;
         std::string sql_;
     };
+
+    // Readers and the one writer do not block each other, so that a clerk's
+    // long preview never makes another clerk's build fail at its commit. The
+    // mode stays with the file; a database another process holds open in the
+    // old mode keeps it until it is free.
+    void UseWriteAheadLog(const std::string& schema) {
+        const std::string query = "PRAGMA " + schema + ".journal_mode";
+        {
+            SqliteStmt stmt(db_, query, query);
+            if (sqlite3_step(stmt.get()) == SQLITE_ROW &&
+                util::ToLowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))) == "wal")
+                return;
+        }
+        const std::string set = query + " = WAL";
+        const int rc = sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            throw DbError(sqlite3_errmsg(db_), set, std::to_string(sqlite3_extended_errcode(db_)));
+    }
 
     void AttachEncrypted(const std::filesystem::path& encFile, const ConnectOptions& options) {
         if (!options.create && !std::filesystem::exists(encFile))

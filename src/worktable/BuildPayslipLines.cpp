@@ -1,6 +1,7 @@
 #include "worktable/BuildPayslipLines.h"
 
-#include <fstream>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +18,15 @@ namespace worktable {
 
 namespace {
 
+constexpr const char* kWaitingText = "Waiting for another payslip build to finish";
+
 const std::vector<std::string> kColumns = {
     "USERID", "PERIOD", "CYCLE", "EMP_NO", "PRTLINE", "DESC1", "RATE1", "DAYS", "HOURS", "TYPE1",
     "AMT1", "AMT3", "IS_OT", "ARATE1", "ARATE2", "DESC2", "RATE2", "TYPE2", "AMT2", "DRATE1",
 };
 
-// Collects finished lines and writes them in batches of whole employees.
+// Collects finished lines and writes them in batches of whole employees,
+// inside the build's transaction.
 class LineWriter {
 public:
     LineWriter(db::Connection& c, std::string userId) : c_(c), userId_(std::move(userId)) {}
@@ -40,12 +44,9 @@ public:
 
     void Flush() {
         if (rows_.empty()) return;
-        std::optional<db::Transaction> tx;
-        if (!c_.InTransaction()) tx.emplace(c_);
         db::BulkInserter insert(c_, "PAYSLIP", kColumns);
         for (const auto& r : rows_) insert.Add(r);
         insert.Finish();
-        if (tx) tx->Commit();
         written_ += static_cast<long long>(rows_.size());
         rows_.clear();
     }
@@ -58,6 +59,46 @@ private:
     std::string userId_;
     std::vector<std::vector<std::optional<std::string>>> rows_;
     long long written_ = 0;
+};
+
+// The build's transaction: the user's old lines stay until the new set
+// commits, and a failure anywhere leaves the old set.
+class WorkTableTransaction {
+public:
+    explicit WorkTableTransaction(db::Connection& c) : c_(c) {}
+    WorkTableTransaction(const WorkTableTransaction&) = delete;
+    WorkTableTransaction& operator=(const WorkTableTransaction&) = delete;
+    ~WorkTableTransaction() { Rollback(); }
+
+    // Takes the write lock of the user's lines; while another build of them
+    // runs, says so and waits. False when the user stopped waiting.
+    bool Begin(const std::string& userId, ui::UserInterface& ui) {
+        bool waiting = false;
+        while (!c_.TryBeginWrite("PAYSLIP", userId)) {
+            if (!waiting) ui.ShowProgress(100, kWaitingText);
+            waiting = true;
+            if (!ui.StepProgress()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        open_ = true;
+        return true;
+    }
+    void Commit() {
+        c_.Commit();
+        open_ = false;
+    }
+    void Rollback() noexcept {
+        if (!open_) return;
+        open_ = false;
+        try {
+            c_.Rollback();
+        } catch (...) {
+        }
+    }
+
+private:
+    db::Connection& c_;
+    bool open_ = false;
 };
 
 PayrollRow ReadRow(const db::Cursor& c) {
@@ -79,35 +120,46 @@ PayrollRow ReadRow(const db::Cursor& c) {
     return r;
 }
 
-void WriteTrace(const std::string& text) {
-    std::ofstream out(host::TempFolder() / "Payslip.txt", std::ios::binary | std::ios::trunc);
-    out << text;
+void WriteTrace(const std::string& text, ui::UserInterface& ui) {
+    ui.ShowMessage("Payslip.txt written to " + host::WriteTraceFile("Payslip.txt", text).string());
 }
 
 // Everything after the data module exists; returns false when the selection
-// cannot be opened.
+// cannot be opened or the user stopped waiting for another build.
 bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run::RunParameters& params,
               ui::UserInterface& ui, BuildData& data, const BuildStatements& st, BuildSummary& sum) {
     if (session.CasualMode == "CASUAL") data.OpenCasualSummary();
+    // The claim list is read anew by every build: a missing table fails here,
+    // before the user's lines are touched.
+    c.CheckTableOpens("MEDICAL");
 
     ui.ShowProgress(100, "release Datasource");
     const std::string selection = st.Selection();
     if (session.UserId == "ZURUREDE") {
         ui.ShowMessage("SQL:" + selection);
-        WriteTrace(selection);
+        WriteTrace(selection, ui);
+    }
+
+    WorkTableTransaction tx(c);
+    if (!tx.Begin(session.UserId, ui)) {
+        ui.CloseProgress();
+        return false;
     }
     c.Execute("DELETE FROM PAYSLIP WHERE USERID=:USERID", {db::Param::Text("USERID", session.UserId)});
 
     std::optional<db::Cursor> rows;
+    long long total = 0;
     try {
         rows.emplace(c.QueryStream(selection, st.SelectionParams()));
+        for (auto n = c.Query(st.SelectionCount(), st.SelectionParams()); n.Next();) total = n.Int("N");
     } catch (const db::DbError& e) {
+        // The user's previous lines stay: the delete goes back with the rest.
+        rows.reset();
+        tx.Rollback();
         ui.CloseProgress();
         ui.ShowMessage(std::string(e.what()) + "\t" + selection);
         return false;
     }
-    long long total = 0;
-    for (auto n = c.Query(st.SelectionCount(), st.SelectionParams()); n.Next();) total = n.Int("N");
     sum.payrollRows = total;
 
     ui.ShowProgress(100, "binding Datasource");
@@ -116,67 +168,60 @@ bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run
     EmployeeLines lines;
     LineProducers producers(data, lines, session, params);
     LineWriter writer(c, session.UserId);
-    try {
-        std::optional<PayrollRow> next;
-        if (rows->Next()) next = ReadRow(*rows);
-        bool stopped = false;
-        while (next && !stopped) {
-            // An employee's rows come together; the net-pay option looks at all of them.
-            std::vector<PayrollRow> employeeRows;
-            const std::string employee = next->EMPCODE;
-            while (next && next->EMPCODE == employee) {
-                employeeRows.push_back(std::move(*next));
-                next.reset();
-                if (rows->Next()) next = ReadRow(*rows);
-            }
-            util::Money nett;
-            for (const auto& r : employeeRows) nett += r.NETT_WAGE;
-            const bool include = !params.CheckBoxNETT || nett > util::Money();
+    std::optional<PayrollRow> next;
+    if (rows->Next()) next = ReadRow(*rows);
+    bool stopped = false;
+    while (next && !stopped) {
+        // An employee's rows come together; the net-pay option looks at all of them.
+        std::vector<PayrollRow> employeeRows;
+        const std::string employee = next->EMPCODE;
+        while (next && next->EMPCODE == employee) {
+            employeeRows.push_back(std::move(*next));
+            next.reset();
+            if (rows->Next()) next = ReadRow(*rows);
+        }
+        util::Money nett;
+        for (const auto& r : employeeRows) nett += r.NETT_WAGE;
+        const bool include = !params.CheckBoxNETT || nett > util::Money();
 
-            lines.Start(employee);
-            bool processed = false;
-            for (const PayrollRow& r : employeeRows) {
-                if (!ui.StepProgress()) {
-                    stopped = true;
-                    break;
-                }
-                ui.ShowProgress(static_cast<int>(total), "Process Trx Record : " + r.EMPCODE);
-                PayrollDetails details = data.TakeDetails(r);
-                if (!include) continue;
-                processed = true;
-                producers.SetRow(r, std::move(details));
-                if (session.CasualMode == "CASUAL") producers.AddCasualLines();
-                else producers.AddBasicWageLine();
-                if (session.CustomId2 == "ZQB") producers.AddNonPayableLine();
-                producers.AddOvertimeLines();
-                producers.AddShiftLines();
-                producers.AddRestDayLines();
-                producers.AddAllowanceLines();
-                util::Money npl = producers.AddNoPayDayLines();
-                npl += producers.AddNoPayHourLines();
-                npl += producers.AddAbsenceLines();
-                if (npl != r.TOTAL_NPL) ui.ShowMessage("Employee# " + r.EMPCODE + " TOTAL NPL unmatched!");
-                if (session.CustomId1 == "OSTRAVELK") producers.AddForeignDeductionLines();
+        lines.Start(employee);
+        bool processed = false;
+        for (const PayrollRow& r : employeeRows) {
+            if (!ui.StepProgress()) {
+                stopped = true;
+                break;
             }
-            std::vector<Deduction> deductions = data.TakeDeductions(employee);
-            if (processed) {
-                producers.AddDeductionLines(deductions);
-                lines.PadPayslipLines(16, session.Period);
-            }
-            writer.Add(lines.Lines());
-            lines.ClearLines();
+            ui.ShowProgress(static_cast<int>(total), "Process Trx Record : " + r.EMPCODE);
+            PayrollDetails details = data.TakeDetails(r);
+            if (!include) continue;
+            processed = true;
+            producers.SetRow(r, std::move(details));
+            if (session.CasualMode == "CASUAL") producers.AddCasualLines();
+            else producers.AddBasicWageLine();
+            if (session.CustomId2 == "ZQB") producers.AddNonPayableLine();
+            producers.AddOvertimeLines();
+            producers.AddShiftLines();
+            producers.AddRestDayLines();
+            producers.AddAllowanceLines();
+            util::Money npl = producers.AddNoPayDayLines();
+            npl += producers.AddNoPayHourLines();
+            npl += producers.AddAbsenceLines();
+            if (npl != r.TOTAL_NPL) ui.ShowMessage("Employee# " + r.EMPCODE + " TOTAL NPL unmatched!");
+            if (session.CustomId1 == "OSTRAVELK") producers.AddForeignDeductionLines();
         }
-        writer.Flush();
-        sum.cancelled = stopped;
-    } catch (...) {
-        // Lines of the employees finished before the failure stay written.
-        try {
-            writer.Flush();
-        } catch (...) {
+        std::vector<Deduction> deductions = data.TakeDeductions(employee);
+        if (processed) {
+            producers.AddDeductionLines(deductions);
+            lines.PadPayslipLines(16, session.Period);
         }
-        sum.linesWritten = writer.written();
-        throw;
+        writer.Add(lines.Lines());
+        lines.ClearLines();
     }
+    writer.Flush();
+    rows.reset();
+    // A stop keeps the employees finished so far, as the run goes on with them.
+    tx.Commit();
+    sum.cancelled = stopped;
     sum.linesWritten = writer.written();
     ui.CloseProgress();
     return true;

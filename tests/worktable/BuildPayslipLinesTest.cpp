@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -482,7 +483,7 @@ TEST_P(BuildTest, NoPayrollRowDeletesTheUsersLines) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_P(BuildTest, BadFragmentShowsFailureAndStatementAfterDeleting) {
+TEST_P(BuildTest, BadFragmentShowsFailureAndStatementAndKeepsTheLines) {
     session.ExtraFilter = " and NO_SUCH_COLUMN = 1";
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
@@ -495,7 +496,18 @@ TEST_P(BuildTest, BadFragmentShowsFailureAndStatementAfterDeleting) {
     const std::string tail = "\t" + statement;
     ASSERT_GT(messages[0].size(), tail.size());
     EXPECT_EQ(messages[0].substr(messages[0].size() - tail.size()), tail);
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 0);
+    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_FALSE(ui.Progress().Visible());
+}
+
+TEST_P(BuildTest, UnbalancedQuoteInAFragmentTakesTheFailurePath) {
+    session.QueryWhere = " and (EMPLOYEE.EMP_NAME = 'O)";
+    seed->Employee("E0001", "M");
+    seed->Payroll("E0001", "E");
+    EXPECT_FALSE(Build());
+    auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].ends_with("\t" + BuildStatements(session, params).Selection())) << messages[0];
     EXPECT_FALSE(ui.Progress().Visible());
 }
 
@@ -503,8 +515,9 @@ TEST_P(BuildTest, TraceUserSeesAndSavesTheStatement) {
     session.UserId = "ZURUREDE";
     ASSERT_TRUE(Build());
     const std::string statement = BuildStatements(session, params).Selection();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"SQL:" + statement});
-    std::ifstream in(host::TempFolder() / "Payslip.txt", std::ios::binary);
+    const std::filesystem::path trace = host::PrivateTempFolder() / "Payslip.txt";
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"SQL:" + statement, "Payslip.txt written to " + trace.string()}));
+    std::ifstream in(trace, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), statement);
@@ -550,6 +563,113 @@ TEST_P(BuildTest, MissingTableFailsBeforeTouchingLines) {
     EXPECT_TRUE(messages[0].starts_with("Create DM_report error : ")) << messages[0];
     EXPECT_GT(messages[0].size(), std::string("Create DM_report error : ").size());
     EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+}
+
+TEST_P(BuildTest, MissingClaimTableFailsWithTheLinesIntact) {
+    c->ExecuteRaw(GetParam().name == "postgresql" ? "DROP TABLE medical" : "DROP TABLE MEDICAL");
+    seed->Employee("E0001", "M");
+    seed->Payroll("E0001", "E");
+    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+                             {"PRTLINE", "A00"}});
+    EXPECT_THROW(Build(), db::DbError);
+    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_FALSE(ui.Progress().Visible());
+}
+
+// Every PAYSLIP row of a user, in a stable order, as one text.
+std::string AllLines(db::Connection& c, const std::string& user) {
+    std::string all;
+    for (auto cur = c.Query("SELECT * FROM PAYSLIP WHERE USERID=:U ORDER BY EMP_NO, PRTLINE, ID",
+                            {db::Param::Text("U", user)});
+         cur.Next();)
+        for (int i = 0; i < cur.ColumnCount(); ++i) all += cur.Text(i) + "|";
+    return all;
+}
+
+// Makes the n-th row written to PAYSLIP from now on fail, as a full disk or a
+// lost server would, inside the engine.
+void FailNthWrite(db::Connection& c, const std::string& engine, int n) {
+    const std::string limit = std::to_string(n);
+    if (engine == "postgresql") {
+        c.ExecuteRaw("DROP TRIGGER IF EXISTS inject_failure ON payslip; DROP SEQUENCE IF EXISTS inject_count; "
+                     "CREATE SEQUENCE inject_count");
+        c.ExecuteRaw("CREATE OR REPLACE FUNCTION inject_failure() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "IF nextval('inject_count') >= " + limit + " THEN RAISE EXCEPTION 'injected write failure'; "
+                     "END IF; RETURN NEW; END $$");
+        c.ExecuteRaw("CREATE TRIGGER inject_failure BEFORE INSERT ON payslip FOR EACH ROW "
+                     "EXECUTE FUNCTION inject_failure()");
+        return;
+    }
+    c.ExecuteRaw("DROP TRIGGER IF EXISTS temp.inject_failure; DROP TABLE IF EXISTS temp.inject_count; "
+                 "CREATE TEMP TABLE inject_count (n INTEGER); INSERT INTO inject_count VALUES (0)");
+    c.ExecuteRaw("CREATE TEMP TRIGGER inject_failure BEFORE INSERT ON PAYSLIP BEGIN "
+                 "UPDATE inject_count SET n = n + 1; "
+                 "SELECT RAISE(ABORT, 'injected write failure') WHERE (SELECT n FROM inject_count) >= " + limit +
+                 "; END");
+}
+
+TEST_P(BuildTest, FailedWriteKeepsTheOldLines) {
+    for (const char* e : {"E0001", "E0002", "E0003"}) {
+        seed->Employee(e, "M");
+        seed->Payroll(e, "E");
+    }
+    seed->Insert("PAYSLIP", {{"USERID", "HR2"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+                             {"PRTLINE", "A00"}});
+    ASSERT_TRUE(Build());
+    const std::string before = AllLines(*c, "ADMIN");
+    ASSERT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 3 * 17);
+    c->Execute("UPDATE P_HTRX SET BASIC = 999");
+    // The first row, inside the first and second employee, at an employee's
+    // boundary and the last row of the run.
+    for (int n : {1, 5, 17, 18, 40, 51}) {
+        SCOPED_TRACE(n);
+        FailNthWrite(*c, GetParam().name, n);
+        EXPECT_THROW(Build(), db::DbError);
+        EXPECT_EQ(AllLines(*c, "ADMIN"), before);
+        EXPECT_EQ(testing::CountRows(*c, "USERID='HR2'"), 1);
+        EXPECT_FALSE(ui.Progress().Visible());
+    }
+    FailNthWrite(*c, GetParam().name, 52);
+    ASSERT_TRUE(Build());
+    EXPECT_NE(AllLines(*c, "ADMIN"), before);
+    EXPECT_DOUBLE_EQ(Code(Lines("E0003"), "A00").Number("AMT1"), 999);
+}
+
+TEST_P(BuildTest, WaitsWhileAnotherBuildOfTheSameLinesRuns) {
+    seed->Employee("E0001", "M");
+    seed->Payroll("E0001", "E");
+    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+                             {"PRTLINE", "A00"}});
+    auto other = db::Connection::Open(GetParam().Options());
+    ASSERT_TRUE(other->TryBeginWrite("PAYSLIP", "ADMIN"));
+    // The user gives up waiting: nothing is built and the lines stay.
+    ui.RequestStopAtStep(3, true);
+    EXPECT_FALSE(Build());
+    EXPECT_EQ(ui.StepCount(), 3);
+    const auto progress = ui.Texts(Kind::Progress);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "Waiting for another payslip build to finish"),
+              progress.end());
+    EXPECT_FALSE(ui.Progress().Visible());
+    other->Rollback();
+    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+}
+
+TEST_P(BuildTest, AnotherUsersBuildDoesNotWaitOnTheServer) {
+    if (GetParam().name != "postgresql") GTEST_SKIP() << "an embedded database has one writer at a time";
+    seed->Employee("E0001", "M");
+    seed->Payroll("E0001", "E");
+    auto other = db::Connection::Open(GetParam().Options());
+    ASSERT_TRUE(other->TryBeginWrite("PAYSLIP", "HR2"));
+    ui.RequestStopAtStep(2, true);  // a wait would end here instead of hanging
+    ASSERT_TRUE(Build());
+    const auto progress = ui.Texts(Kind::Progress);
+    EXPECT_EQ(std::find(progress.begin(), progress.end(), "Waiting for another payslip build to finish"),
+              progress.end());
+    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+    other->Rollback();
 }
 
 TEST_P(BuildTest, DetailRowsFollowTheirOwnPayrollRow) {
