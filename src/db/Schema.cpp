@@ -130,11 +130,15 @@ std::vector<std::string> CreateStatements(const TableDef& table, const Connectio
     return out;
 }
 
-void CreateSchema(Connection& connection) {
+int CreateSchema(Connection& connection) {
     Transaction tx(connection);
-    for (const TableDef& t : AllTables())
+    int created = 0;
+    for (const TableDef& t : AllTables()) {
+        if (!connection.TableExists(t.name)) ++created;
         for (const std::string& s : CreateStatements(t, connection)) connection.ExecuteRaw(s);
+    }
     tx.Commit();
+    return created;
 }
 
 }  // namespace db

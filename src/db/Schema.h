@@ -50,8 +50,9 @@ const TableDef* FindTable(std::string_view name);  // any case, with or without 
 bool IsEncryptedTable(std::string_view name);
 
 // Creates every table (and its indexes) that does not exist yet. On a free-table
-// folder the encrypted tables go into encrypted.db.
-void CreateSchema(Connection& connection);
+// folder the encrypted tables go into encrypted.db. Returns how many tables
+// were new.
+int CreateSchema(Connection& connection);
 
 // The engine's CREATE TABLE / CREATE INDEX statements for one table.
 std::vector<std::string> CreateStatements(const TableDef& table, const Connection& connection);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,6 +191,7 @@ TEST(ToolBuild, FailedBuildExitsWithOneAndTheMessage) {
                            " and (EMPLOYEE.NO_SUCH_COLUMN = 1)"});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.err.find("NO_SUCH_COLUMN"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
 
     // A quote in a range value is data: no employee matches, nothing fails.
     RunResult quoted = RunTool({"build", "--db", db, "--user", "ADMIN", "--period", "202405", "--from", "O'Neil", "--to", "O'Neil"});
@@ -274,17 +276,31 @@ TEST(ToolUsage, BadInputIsAUsageError) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        const char* message;  // the one line the user reads; empty: any
     };
     const Case cases[] = {
-        {"malformed period", {"session", "--db", "/nonexistent.db", "--period", "2024-5"}},
-        {"month 13", {"session", "--db", "/nonexistent.db", "--period", "202413"}},
-        {"missing connect path", {"session", "--period", "202405"}},
-        {"unknown subcommand", {"frobnicate"}},
+        {"malformed period", {"session", "--db", "/nonexistent.db", "--period", "2024-5"},
+         "Invalid period \"2024-5\": expected YYYYMM"},
+        {"month 13", {"session", "--db", "/nonexistent.db", "--period", "202413"},
+         "Invalid period \"202413\": expected YYYYMM"},
+        // An empty period is a mistake, not the current month.
+        {"empty period", {"session", "--db", "/nonexistent.db", "--period", ""}, "Invalid period \"\": expected YYYYMM"},
+        {"empty demo period", {"db", "init", "--db", "/nonexistent/x.db", "--demo", "5", "--period", ""},
+         "Invalid period \"\": expected YYYYMM"},
+        {"no demo employees", {"db", "init", "--db", "/nonexistent/x.db", "--demo", "0"},
+         "--demo: --demo takes a number of employees, 1 or more"},
+        {"sort not a number", {"build", "--db", "/nonexistent.db", "--sort", "abc"},
+         "--sort: --sort takes a sort order from 0 to 11"},
+        {"sort out of range", {"build", "--db", "/nonexistent.db", "--sort", "12"},
+         "--sort: --sort takes a sort order from 0 to 11"},
+        {"missing connect path", {"session", "--period", "202405"}, ""},
+        {"unknown subcommand", {"frobnicate"}, ""},
     };
     for (const auto& c : cases) {
         RunResult r = RunTool(c.args);
         EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << c.name;
+        if (*c.message) EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.name;
     }
     // An unreachable database is one "DBPATH : " line without the password.
     for (const std::string db : {"/nonexistent/payroll.db", "postgresql://someone:hush-hush@127.0.0.1:1/payroll"}) {
@@ -294,6 +310,139 @@ TEST(ToolUsage, BadInputIsAUsageError) {
         EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
         EXPECT_EQ(missing.err.find("hush-hush"), std::string::npos) << missing.err;
     }
+}
+
+TEST(ToolDbInit, SaysWhatItCreated) {
+    const std::string path = testsupport::MakeTempDir("again") + "/p.db";
+    const std::string tables = std::to_string(db::AllTables().size());
+    RunResult first = RunTool({"db", "init", "--db", path});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "created " + tables + " tables in " + path + "\n");
+    RunResult again = RunTool({"db", "init", "--db", path});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "all " + tables + " tables already present in " + path + "\n");
+}
+
+// A copy of the demo database for a test that changes it.
+std::string DemoCopy(const std::string& name) {
+    const std::string db = testsupport::MakeTempDir(name) + "/demo.db";
+    std::filesystem::copy_file(DemoDatabase(), db);
+    return db;
+}
+
+std::string PrintOptions(const std::string& db, const std::string& reset = "") {
+    db::ConnectOptions o;
+    o.connectPath = db;
+    auto c = db::Connection::Open(o);
+    if (!reset.empty()) c->Execute(reset);
+    auto cur = c->Query("SELECT PAYSLIP_SORT, PAYSLIP_ANLV_FLAG, PAYSLIP_SKLV_FLAG FROM PAYPARA1 WHERE YEAR='2024'");
+    if (!cur.Next()) return "none";
+    return cur.Text("PAYSLIP_SORT") + " " + cur.Text("PAYSLIP_ANLV_FLAG") + " " + cur.Text("PAYSLIP_SKLV_FLAG");
+}
+
+TEST(ToolBuild, OnlyTheOptionsGivenAreStored) {
+    const std::string db = DemoCopy("options");
+    ASSERT_EQ(PrintOptions(db, "UPDATE PAYPARA1 SET PAYSLIP_SORT=0, PAYSLIP_ANLV_FLAG='T', PAYSLIP_SKLV_FLAG='T'"),
+              "0 T T");
+    struct Step {
+        std::vector<std::string> flags;
+        const char* stored;  // after the run
+    };
+    const Step steps[] = {
+        {{}, "0 T T"},                                       // nothing given: nothing written
+        {{"--no-annual-leave"}, "0 F T"},                    // only the option given
+        {{"--sick-leave"}, "0 F T"},                         // the stored value already: unchanged
+        {{"--annual-leave", "--no-sick-leave"}, "0 T F"},
+        {{"--sort", "1"}, "1 T F"},
+        {{}, "1 T F"},
+    };
+    for (const Step& step : steps) {
+        std::vector<std::string> args{"build", "--db", db, "--user", "ADMIN", "--period", "202405"};
+        args.insert(args.end(), step.flags.begin(), step.flags.end());
+        RunResult r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(PrintOptions(db), step.stored) << (step.flags.empty() ? "no flags" : step.flags[0]);
+    }
+}
+
+TEST(ToolBuild, DiagnosticUserSeesTheModulesAsTheyAreCreated) {
+    RunResult r = RunTool({"build", "--db", DemoCopy("diag"), "--user", "ZURUREDE", "--period", "202405"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // After the start-up's own messages, before the build's statement.
+    const auto modules = r.err.find("\nDM_PaySlip\nRptParamPaySlip\n");
+    EXPECT_NE(modules, std::string::npos) << r.err;
+    EXPECT_LT(modules, r.err.find("\nSQL:")) << r.err;
+    RunResult other = RunTool({"build", "--db", DemoCopy("nodiag"), "--user", "ADMIN", "--period", "202405"});
+    EXPECT_EQ(other.err.find("DM_PaySlip"), std::string::npos) << other.err;
+}
+
+// The user's lines without their row ids, which differ from build to build,
+// as a row count and a digest short enough to read in a failure.
+std::string LinesOfUser(const db::ConnectOptions& o, const std::string& user) {
+    auto c = db::Connection::Open(o);
+    std::string all;
+    long rows = 0;
+    for (auto cur = c->Query("SELECT * FROM PAYSLIP WHERE USERID=:U ORDER BY EMP_NO, PRTLINE, DESC1, DESC2",
+                             {db::Param::Text("U", user)});
+         cur.Next(); ++rows)
+        for (int i = 0; i < cur.ColumnCount(); ++i)
+            if (util::ToUpperAscii(cur.ColumnName(i)) != "ID") all += cur.Text(i) + "|";
+    return rows ? std::to_string(rows) + " rows, digest " + std::to_string(std::hash<std::string>{}(all)) : "";
+}
+
+// Two clerks building the same period at the same moment: both succeed and
+// each ends with the lines a build of their own gives.
+void BuildTogether(const db::ConnectOptions& o, const std::string& hostDir, const std::string& user1,
+                   const std::string& user2) {
+    auto build = [&](const std::string& user) {
+        return RunTool({"build", "--db", o.connectPath, "--user", user, "--period", "202405", "--host-dir", hostDir});
+    };
+    ASSERT_EQ(build(user1).status, 0);
+    const std::string solo1 = LinesOfUser(o, user1);
+    ASSERT_EQ(build(user2).status, 0);
+    const std::string solo2 = LinesOfUser(o, user2);
+    ASSERT_FALSE(solo1.empty());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto first = std::async(std::launch::async, build, user1);
+        auto second = std::async(std::launch::async, build, user2);
+        RunResult a = first.get(), b = second.get();
+        EXPECT_EQ(a.status, 0) << a.err;
+        EXPECT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(LinesOfUser(o, user1), solo1);
+        EXPECT_EQ(LinesOfUser(o, user2), solo2);
+    }
+}
+
+TEST(ToolBuild, TwoClerksAtOnceOnAnEmbeddedDatabase) {
+    const std::string hostDir = HostDirWithTablePassword("two-clerks");
+    const std::string dir = testsupport::MakeTempDir("clerks");
+    for (const std::string path : {dir + "/payroll.db", dir + "/payroll"}) {
+        SCOPED_TRACE(path);
+        RunResult init = RunTool({"db", "init", "--db", path, "--demo", "1000", "--period", "202405", "--host-dir", hostDir});
+        ASSERT_EQ(init.status, 0) << init.err;
+        db::ConnectOptions o;
+        o.connectPath = path;
+        o.tablePassword = "two-clerks";
+        BuildTogether(o, hostDir, "ADMIN", "HR2");
+        BuildTogether(o, hostDir, "ADMIN", "ADMIN");
+    }
+}
+
+TEST(ToolBuild, TwoClerksAndOneClerkTwiceOnTheServer) {
+    bool ran = false;
+    for (const auto& engine : testsupport::AvailableEngines()) {
+        if (engine.name != "postgresql") continue;
+        engine.Create(false);
+        const std::string hostDir = testsupport::MakeTempDir("pghost");
+        RunResult init = RunTool({"db", "init", "--db", engine.ConnectPath(), "--demo", "1000", "--period", "202405"});
+        ASSERT_EQ(init.status, 0) << init.err;
+        BuildTogether(engine.Options(), hostDir, "ADMIN", "HR2");
+        // The same user twice at once ends with one complete build, not two.
+        BuildTogether(engine.Options(), hostDir, "ADMIN", "ADMIN");
+        ran = true;
+    }
+    if (!ran) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
 }
 
 TEST(ToolUsage, HelpOnEverySubcommand) {

@@ -16,7 +16,7 @@ namespace tool {
 DbInitResult RunDbInit(const DbInitJob& job) {
     const auto start = std::chrono::steady_clock::now();
     if (job.demoEmployees < 0) throw UsageError("--demo takes a number of employees, 1 or more");
-    const std::string period = job.period.empty() ? CurrentPeriod() : job.period;
+    const std::string period = job.period.value_or(CurrentPeriod());
     ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
     db::ConnectOptions o;
@@ -27,8 +27,8 @@ DbInitResult RunDbInit(const DbInitJob& job) {
     o.tcpip = settings.tcpip;
     o.create = true;
     auto connection = db::Connection::Open(o);
-    db::CreateSchema(*connection);
     DbInitResult result;
+    result.tablesCreated = db::CreateSchema(*connection);
     result.tables = static_cast<int>(db::AllTables().size());
     if (job.demoEmployees > 0) {
         if (connection->TableExists("EMPLOYEE")) {

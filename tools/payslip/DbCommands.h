@@ -11,13 +11,14 @@ struct DbInitJob {
     std::string db;
     std::optional<std::string> hostDir;
     int demoEmployees = 0;  // 0: schema only
-    std::string period;     // YYYYMM of the demo's last payroll month; empty: current month
+    std::optional<std::string> period;  // YYYYMM of the demo's last payroll month; none: current month
     std::uint64_t seed = 1;
     std::vector<std::string> users = {"ADMIN", "HR2"};
 };
 
 struct DbInitResult {
-    int tables = 0;
+    int tables = 0;         // tables the module uses
+    int tablesCreated = 0;  // of those, the ones that were not there before
     long long demoRows = 0;
     double seconds = 0;
 };

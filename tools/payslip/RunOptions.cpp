@@ -1,5 +1,7 @@
 #include "RunOptions.h"
 
+#include <cstdint>
+
 #include "SessionOptions.h"
 #include "run/TRptParamPaySlip.h"
 
@@ -13,11 +15,16 @@ void RunOptions::AddTo(CLI::App& c) {
     c.add_flag("--special", special, "include the special period");
     c.add_flag("--claim1", claim1, "include claims 1");
     c.add_flag("--claim2", claim2, "include claims 2");
-    c.add_option("--sort", sort, "sort order 0..11 (0 employee no, 1 name, 2 department, ...)")->check(CLI::Range(0, 11));
+    c.add_option("--sort", sort, "sort order 0..11 (0 employee no, 1 name, 2 department, ...)")
+        ->check(WholeNumber("--sort takes a sort order from 0 to 11", 0, 11));
     c.add_option("--from", from, "first value of the range (default: the first of the sort's list)");
     c.add_option("--to", to, "last value of the range (default: the last of the sort's list)");
-    c.add_flag("--annual-leave,!--no-annual-leave", annualLeave, "print annual leave (default: the stored option)");
-    c.add_flag("--sick-leave,!--no-sick-leave", sickLeave, "print sick leave (default: the stored option)");
+    // Called only when given, so that an absent flag keeps the stored option
+    // (a flag bound to a variable is set to false when absent).
+    c.add_flag_function("--annual-leave,!--no-annual-leave", [this](std::int64_t n) { annualLeave = n > 0; },
+                        "print annual leave (default: the stored option)");
+    c.add_flag_function("--sick-leave,!--no-sick-leave", [this](std::int64_t n) { sickLeave = n > 0; },
+                        "print sick leave (default: the stored option)");
     c.add_option("--message-from", messageFrom, "payslip message from: employee or global");
     c.add_flag("--category", category, "print the category line");
     c.add_flag("--occupation", occupation, "print the occupation line");

@@ -22,6 +22,17 @@ void SessionOptions::AddTo(CLI::App& c) {
     c.add_option("--host-dir", hostDir, "folder of KORAL.Ini and IMAGE/ (default: PAYSLIP_HOST_DIR or the tool's folder)");
 }
 
+CLI::Validator WholeNumber(std::string message, long long min, long long max) {
+    return CLI::Validator(
+        [message, min, max](std::string& text) -> std::string {
+            static const std::regex digits("^[0-9]{1,18}$");
+            if (!std::regex_match(text, digits)) return message;
+            const long long n = std::stoll(text);
+            return n < min || n > max ? message : std::string();
+        },
+        "");
+}
+
 int ParsePeriod(const std::string& text) {
     static const std::regex re("^([0-9]{4})([0-9]{2})$");
     std::smatch m;
@@ -52,7 +63,7 @@ host::HostArguments SessionOptions::ToHostArguments() const {
     a.CompanyMode = companyMode;
     a.HostSiteKey = siteKey;
     a.CompanyId = companyId;
-    a.Period = ParsePeriod(period.empty() ? CurrentPeriod() : period);
+    a.Period = ParsePeriod(period.value_or(CurrentPeriod()));
     a.Cycle = midMonth ? 1 : 0;
     a.CompanyName = companyName;
     a.ConnectPath = db;

@@ -14,7 +14,7 @@ namespace tool {
 struct SessionOptions {
     std::string db;
     std::string user;
-    std::string period;  // YYYYMM; empty means the current month
+    std::optional<std::string> period;  // YYYYMM; none: the current month
     bool midMonth = false;
     std::string queryCode;
     std::string queryWhere;
@@ -37,6 +37,9 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A validator for a whole number from min to max; anything else fails with message.
+CLI::Validator WholeNumber(std::string message, long long min, long long max);
 
 // A period "YYYYMM" with a month 1 to 12, as a number 100 * year + month.
 int ParsePeriod(const std::string& text);

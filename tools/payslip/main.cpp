@@ -43,15 +43,18 @@ int RunSession(const tool::SessionOptions& options, bool assumeYes) {
 // run dialog shown with the RUN options, and the actions behind it.
 struct PayslipRun {
     PayslipRun(host::Session& session, ui::UserInterface& ui, const tool::RunOptions& options)
-        : dataModule(session.connection(), session.context()),
-          actions(session.connection(), session.context(), ui),
-          dialog(session.connection(), session.context(), ui, actions) {
-        dialog.FormShow();
-        options.ApplyTo(dialog);
+        : dataModule(session.connection(), session.context()), actions(session.connection(), session.context(), ui) {
+        const bool diagnostic = session.context().UserId == "ZURUREDE";
+        if (diagnostic) ui.ShowMessage("DM_PaySlip");
+        dialogHolder.emplace(session.connection(), session.context(), ui, actions);
+        if (diagnostic) ui.ShowMessage("RptParamPaySlip");
+        dialog().FormShow();
+        options.ApplyTo(dialog());
     }
+    run::TRptParamPaySlip& dialog() { return *dialogHolder; }
     run::TDM_PaySlip dataModule;
     app::PayslipRunActions actions;
-    run::TRptParamPaySlip dialog;
+    std::optional<run::TRptParamPaySlip> dialogHolder;
 };
 
 // Preview's first steps: save the print options and rebuild the user's lines.
@@ -60,10 +63,10 @@ int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOpt
     auto session = StartToolSession(options, console);
     PayslipRun payslip(*session, console, runOptions);
     payslip.actions.SetPreview([](const run::RunParameters&) {});
-    const bool built = payslip.dialog.PreviewRun();
+    if (!payslip.dialog().PreviewRun()) return 1;
     std::cout << "PAYSLIP lines written for " << session->context().UserId << ": " << payslip.actions.linesWritten()
               << "\n";
-    return built ? 0 : 1;
+    return 0;
 }
 
 // The preview's output device: the PDF file, and PNG pages beside it on request.
@@ -97,7 +100,7 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
     PayslipRun payslip(*session, console, runOptions);
     payslip.actions.SetSiteMailbox(session->settings().siteMailbox);
     payslip.actions.SetPreviewOutput([&] { return std::make_unique<FileDevice>(out, pngFolder); });
-    if (!payslip.dialog.PreviewRun()) return 1;
+    if (!payslip.dialog().PreviewRun()) return 1;
     std::cout << "payslip pages written to " << out << ": " << payslip.actions.lastPreview().pages << "\n";
     return payslip.actions.lastPreview().rowsOpened ? 0 : 1;
 }
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
         ->required();
     dbInit->add_option("--host-dir", init.hostDir, "folder of KORAL.Ini (settings and table password)");
     dbInit->add_option("--demo", init.demoEmployees, "fill a new database with a demo employer of N employees")
-        ->check(CLI::PositiveNumber);
+        ->check(tool::WholeNumber("--demo takes a number of employees, 1 or more", 1, 10'000'000));
     dbInit->add_option("--period", init.period, "last payroll month of the demo data, YYYYMM (default: the current month)");
     dbInit->add_option("--seed", init.seed, "seed of the demo data: the same seed gives the same data");
     dbInit->add_option("--users", init.users, "user ids that see the demo employees; the first sees everyone")
@@ -155,7 +158,14 @@ int main(int argc, char** argv) {
     try {
         if (dbInit->parsed()) {
             tool::DbInitResult r = tool::RunDbInit(init);
-            std::cout << "created " << r.tables << " tables in " << tool::RedactConnectPath(init.db) << "\n";
+            const std::string where = tool::RedactConnectPath(init.db);
+            if (r.tablesCreated == r.tables)
+                std::cout << "created " << r.tables << " tables in " << where << "\n";
+            else if (r.tablesCreated == 0)
+                std::cout << "all " << r.tables << " tables already present in " << where << "\n";
+            else
+                std::cout << "created " << r.tablesCreated << " missing tables of " << r.tables << " in " << where
+                          << "\n";
             if (init.demoEmployees > 0)
                 std::cout << "demo employer: " << init.demoEmployees << " employees, " << r.demoRows << " rows in "
                           << std::fixed << std::setprecision(1) << r.seconds << " s\n";
