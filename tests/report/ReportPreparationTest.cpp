@@ -4,6 +4,7 @@
 #include "report/prepare/ReportPreparation.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -315,11 +316,13 @@ TEST_P(PreparationTest, RowsThatCannotBeOpenedAreReportedAndTraced) {
     EXPECT_EQ(result.pages, 0);
     EXPECT_TRUE(pages.pages.empty());
     const Names messages = ui.Texts(Kind::Message);
-    ASSERT_EQ(messages.size(), 1u);
+    const std::filesystem::path own = std::filesystem::path(temp) / ("payslip-" + std::to_string(::geteuid()));
+    ASSERT_EQ(messages.size(), 2u);
     const std::string suffix = " SQL : " + statement;
     ASSERT_GT(messages[0].size(), suffix.size());
     EXPECT_EQ(messages[0].substr(messages[0].size() - suffix.size()), suffix);
-    std::ifstream trace(std::filesystem::path(temp) / "ERROR.SQL", std::ios::binary);
+    EXPECT_EQ(messages[1], "ERROR.SQL written to " + (own / "ERROR.SQL").string());
+    std::ifstream trace(own / "ERROR.SQL", std::ios::binary);
     std::stringstream text;
     text << trace.rdbuf();
     EXPECT_EQ(text.str(), statement);
@@ -327,8 +330,8 @@ TEST_P(PreparationTest, RowsThatCannotBeOpenedAreReportedAndTraced) {
     EXPECT_EQ(steps.calls, Names{"BuildBankDistribution"});
 
     // A trace file that cannot be written ends the preview.
-    std::filesystem::remove(std::filesystem::path(temp) / "ERROR.SQL");
-    std::filesystem::create_directory(std::filesystem::path(temp) / "ERROR.SQL");
+    std::filesystem::remove(own / "ERROR.SQL");
+    std::filesystem::create_directory(own / "ERROR.SQL");
     EXPECT_THROW(preparation.RunPreview(pages), std::runtime_error);
 }
 
