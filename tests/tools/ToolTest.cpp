@@ -272,6 +272,41 @@ TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/png/page-0001.png"));
 }
 
+TEST(ToolPreview, SameTextOnEveryEngine) {
+    const std::string hostDir = HostDirWithTablePassword("same-text");
+    const std::string dir = testsupport::MakeTempDir("engines");
+    std::vector<std::string> paths{dir + "/payroll.db", dir + "/payroll"};
+    for (const auto& engine : testsupport::AvailableEngines())
+        if (engine.name == "postgresql") {
+            engine.Create(false);
+            paths.push_back(engine.ConnectPath());
+        }
+    std::string first;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        RunResult init = RunTool({"db", "init", "--db", paths[i], "--demo", "60", "--period", "202405", "--host-dir", hostDir});
+        ASSERT_EQ(init.status, 0) << init.err;
+        const std::string pdf = dir + "/payslips" + std::to_string(i) + ".pdf";
+        RunResult r = RunTool({"preview", "--db", paths[i], "--user", "ADMIN", "--period", "202405", "--host-dir", hostDir,
+                               "--out", pdf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = Shell("pdftotext -layout " + Quote(pdf) + " -");
+        ASSERT_GT(text.size(), 1000u);
+        if (i == 0) {
+            first = text;
+            continue;
+        }
+        // The first differing line, not the whole document, when they differ.
+        std::stringstream a(first), b(text);
+        for (std::string la, lb; std::getline(a, la) && std::getline(b, lb);)
+            if (la != lb) {
+                ADD_FAILURE() << "first difference:\n" << la << "\n" << lb;
+                break;
+            }
+        EXPECT_EQ(text.size(), first.size());
+    }
+}
+
 TEST(ToolUsage, BadInputIsAUsageError) {
     struct Case {
         const char* name;
