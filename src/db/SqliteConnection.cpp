@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
@@ -23,6 +25,26 @@ namespace {
 
 const char* kEncryptedSchema = "enc";
 
+// True when nothing but blanks, comments and semicolons is left.
+bool OnlyBlanksAndComments(std::string_view rest) {
+    size_t i = 0;
+    while (i < rest.size()) {
+        if (std::isspace(static_cast<unsigned char>(rest[i])) || rest[i] == ';') {
+            ++i;
+        } else if (rest.substr(i, 2) == "--") {
+            i = rest.find('\n', i);
+            if (i == std::string_view::npos) return true;
+        } else if (rest.substr(i, 2) == "/*") {
+            i = rest.find("*/", i + 2);
+            if (i == std::string_view::npos) return true;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 class SqliteStmt {
 public:
     SqliteStmt(sqlite3* db, const std::string& engineSql, const std::string& moduleText) {
@@ -33,6 +55,14 @@ public:
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
             throw DbError(msg, moduleText, std::to_string(code));
+        }
+        // SQLite prepares the first statement only; a second one after a ";"
+        // (say, in a host fragment) would silently never run.
+        const char* end = engineSql.c_str() + engineSql.size();
+        if (tail && !OnlyBlanksAndComments(std::string_view(tail, static_cast<size_t>(end - tail)))) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw DbError("text after the end of the statement: only one statement can run at a time", moduleText);
         }
     }
     ~SqliteStmt() { sqlite3_finalize(stmt_); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "db/Schema.h"
@@ -91,6 +92,47 @@ TEST_P(ConnectionTest, ErrorsCarryTheModuleStatement) {
         EXPECT_NE(what.find("NO_SUCH_COLUMN"), std::string::npos) << e.what();
     }
     EXPECT_THROW(c->Query("SELECT * FROM CODE WHERE CATEGORY=:C", {}), db::DbError);  // unset parameter
+}
+
+// A host fragment is SQL by design, so a bad one must fail where the module's
+// failure path sees it: as a DbError with the module's statement, on every way
+// of running a statement, leaving the data as it was.
+TEST_P(ConnectionTest, BadStatementTextIsADbErrorThatChangesNothing) {
+    auto c = GetParam().Create();
+    c->Execute("INSERT INTO CODE (CODE, CATEGORY) VALUES ('D1', 'DEP')");
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"second statement after a semicolon", "SELECT CODE FROM CODE WHERE CATEGORY='DEP' ; DELETE FROM CODE"},
+        {"second statement behind a comment", "DELETE FROM CODE WHERE 1=0; /* x */ DELETE FROM CODE"},
+        {"quote left open in a fragment", "SELECT CODE FROM CODE WHERE 1=1 and (\"DESC\"='O'Brien')"},
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
+        {"Execute", [&](const std::string& sql) { c->Execute(sql); }},
+        {"Query", [&](const std::string& sql) { c->Query(sql).Next(); }},
+        {"Prepare", [&](const std::string& sql) { c->Prepare(sql).Execute({}); }},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [way, run] : ways) {
+            SCOPED_TRACE(std::string(k.name) + " via " + way);
+            try {
+                run(k.sql);
+                ADD_FAILURE() << "ran";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.statement(), k.sql);
+                EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+            }
+            auto left = c->Query("SELECT COUNT(*) AS N FROM CODE");
+            ASSERT_TRUE(left.Next());
+            EXPECT_EQ(left.Int("N"), 1);
+        }
+    }
+    // A closing semicolon, blanks and a comment after the statement are no second statement.
+    auto cur = c->Query("SELECT CODE FROM CODE WHERE CATEGORY=:C ;  -- the one code\n", {Param::Text("C", "DEP")});
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("CODE"), "D1");
 }
 
 TEST_P(ConnectionTest, TableNamesInAnySpellingNameOneTable) {
