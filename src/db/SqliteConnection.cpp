@@ -25,6 +25,12 @@ namespace {
 
 const char* kEncryptedSchema = "enc";
 
+// close_v2 also copes with a statement still open, finishing the close when
+// that statement goes.
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
 // True when nothing but blanks, comments and semicolons is left.
 bool OnlyBlanksAndComments(std::string_view rest) {
     size_t i = 0;
@@ -158,12 +164,11 @@ public:
             encFile = folder / "encrypted.db";
         }
         int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(mainFile.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw ConnectError(msg + ": " + mainFile.string());
-        }
+        sqlite3* opened = nullptr;
+        int rc = sqlite3_open_v2(mainFile.c_str(), &opened, flags, nullptr);
+        handle_.reset(opened);  // a failed open still hands back a handle to close
+        db_ = opened;
+        if (rc != SQLITE_OK) throw ConnectError((db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(": ") + mainFile.string());
         sqlite3_busy_timeout(db_, 10000);
         try {
             ExecuteRaw("PRAGMA foreign_keys = OFF");
@@ -176,12 +181,9 @@ public:
             ExecuteRaw("SELECT count(*) FROM sqlite_master");
             if (kind == PathKind::FreeTableFolder) AttachEncrypted(encFile, options);
         } catch (const DbError& e) {
-            sqlite3_close(db_);
-            db_ = nullptr;
             throw ConnectError(ScrubSecrets(e.what(), options));
         }
     }
-    ~SqliteConnection() override { sqlite3_close(db_); }
 
     std::int64_t Execute(std::string_view sql, const Params& params) override {
         std::string moduleText(sql);
@@ -227,7 +229,9 @@ public:
                               ".sqlite_master WHERE type='table' AND upper(name)=?1";
             SqliteStmt stmt(db_, sql, sql);
             sqlite3_bind_text(stmt.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt.get()) == SQLITE_ROW) return true;
+            int rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_ROW) return true;
+            if (rc != SQLITE_DONE) throw StepError(sql);
         }
         return false;
     }
@@ -239,9 +243,11 @@ public:
         std::vector<std::string> cols;
         std::string sql = "PRAGMA table_info(\"" + name + "\")";
         SqliteStmt stmt(db_, sql, sql);
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             cols.push_back(util::ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1))));
         }
+        if (rc != SQLITE_DONE) throw StepError(sql);
         return cols;
     }
 
@@ -254,14 +260,24 @@ public:
             values += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
         sql += ") VALUES (" + values + ")";
-        return std::make_unique<SqliteBulk>(db_, sql);
+        return std::make_unique<SqliteBulk>(*this, sql);
     }
 
 private:
+    DbError StepError(const std::string& sql) const {
+        return DbError(sqlite3_errmsg(db_), sql, std::to_string(sqlite3_extended_errcode(db_)));
+    }
+
+    // The rows go in under a savepoint, so abandoned work is undone whether or
+    // not the caller holds a transaction.
     class SqliteBulk : public BulkInserter::Impl {
     public:
-        SqliteBulk(sqlite3* db, const std::string& sql) : db_(db), stmt_(db, sql, sql), sql_(sql) {}
+        SqliteBulk(SqliteConnection& c, const std::string& sql) : c_(c), db_(c.db_), stmt_(db_, sql, sql), sql_(sql) {}
         void Add(const std::vector<std::optional<std::string>>& values) override {
+            if (!started_) {
+                c_.ExecuteRaw("SAVEPOINT bulk_insert");
+                started_ = true;
+            }
             sqlite3_stmt* s = stmt_.get();
             sqlite3_reset(s);
             for (size_t i = 0; i < values.size(); ++i) {
@@ -272,12 +288,24 @@ private:
             if (sqlite3_step(s) != SQLITE_DONE)
                 throw DbError(sqlite3_errmsg(db_), sql_, std::to_string(sqlite3_extended_errcode(db_)));
         }
-        void Finish() override {}
+        void Finish() override {
+            if (!started_) return;
+            c_.ExecuteRaw("RELEASE bulk_insert");
+            started_ = false;
+        }
+        void Abort() noexcept override {
+            if (!started_) return;
+            started_ = false;
+            sqlite3_reset(stmt_.get());
+            sqlite3_exec(db_, "ROLLBACK TO bulk_insert; RELEASE bulk_insert", nullptr, nullptr, nullptr);
+        }
 
     private:
+        SqliteConnection& c_;
         sqlite3* db_;
         SqliteStmt stmt_;
         std::string sql_;
+        bool started_ = false;
     };
 
     void AttachEncrypted(const std::filesystem::path& encFile, const ConnectOptions& options) {
@@ -295,7 +323,8 @@ private:
         ExecuteRaw("SELECT count(*) FROM enc.sqlite_master");
     }
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<sqlite3, SqliteCloser> handle_;
+    sqlite3* db_ = nullptr;  // handle_'s, for the engine calls
 };
 
 }  // namespace

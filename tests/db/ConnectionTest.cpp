@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
@@ -179,6 +183,84 @@ TEST_P(ConnectionTest, BulkInsertKeepsAwkwardTextAndNulls) {
     EXPECT_TRUE(cur.IsNull("DESC"));
 }
 
+// Rows of an inserter that never reached Finish must not be stored, whether or
+// not a transaction surrounds it, and the connection must go on working. The
+// rows run past the COPY buffer, so part of them has reached the server.
+TEST_P(ConnectionTest, AbandonedBulkInsertStoresNothing) {
+    auto c = GetParam().Create();
+    auto codes = [&] {
+        auto cur = c->Query("SELECT COUNT(*) AS N FROM CODE");
+        cur.Next();
+        return cur.Int("N");
+    };
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside");
+        try {
+            std::optional<db::Transaction> tx;
+            if (inTransaction) tx.emplace(*c);
+            db::BulkInserter bulk(*c, "CODE", {"CODE", "CATEGORY", "DESC"});
+            for (int i = 0; i < 50000; ++i) bulk.Add({"C" + std::to_string(i), "DEP", "an abandoned row"});
+            throw std::runtime_error("run stopped");
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "run stopped");
+        }
+        EXPECT_EQ(codes(), 0);
+        c->Execute("INSERT INTO CODE (CODE, CATEGORY) VALUES ('D1', 'DEP')");
+        EXPECT_EQ(codes(), 1);
+        c->Execute("DELETE FROM CODE");
+    }
+}
+
+// Empty text and NULL read as 0, as blank host fields do; any other text that
+// is not a number must stop the work rather than print as 0.
+TEST_P(ConnectionTest, NumbersReadFromTextOrFailNamingTheColumn) {
+    auto c = GetParam().Create();
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        std::optional<double> number;  // nullopt: a DbError
+    };
+    const Case cases[] = {
+        {"NULL reads as 0", std::nullopt, 0},
+        {"empty text reads as 0", "", 0},
+        {"plain number", "42", 42},
+        {"blanks around a number", " 7.5 ", 7.5},
+        {"letters after digits", "12abc", std::nullopt},
+        {"a word", "abc", std::nullopt},
+        {"two points", "1.2.3", std::nullopt},
+    };
+    const std::string sql = "SELECT \"DESC\" AS VALUE FROM CODE WHERE CODE=:C";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->Execute("DELETE FROM CODE");
+        c->Execute("INSERT INTO CODE (CODE, CATEGORY, \"DESC\") VALUES ('N', 'DEP', :D)",
+                   {k.stored ? Param::Text("D", *k.stored) : Param::Null("D")});
+        auto cur = c->Query(sql, {Param::Text("C", "N")});
+        ASSERT_TRUE(cur.Next());
+        if (k.number) {
+            EXPECT_EQ(cur.Double("VALUE"), *k.number);
+            EXPECT_EQ(cur.Int("VALUE"), static_cast<std::int64_t>(*k.number));
+            EXPECT_EQ(cur.Money("VALUE"), util::Money::FromDouble(*k.number));
+            continue;
+        }
+        const std::string shown = "Column " + cur.ColumnName(0) + " holds \"" + *k.stored + "\", which is not ";
+        const std::pair<std::function<void()>, std::string> reads[] = {
+            {[&] { cur.Double("VALUE"); }, shown + "a number"},
+            {[&] { cur.Int("VALUE"); }, shown + "a whole number"},
+            {[&] { cur.Money("VALUE"); }, shown + "an amount"},
+        };
+        for (const auto& [read, message] : reads) {
+            try {
+                read();
+                ADD_FAILURE() << "read " << *k.stored;
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.what(), message);
+                EXPECT_EQ(e.statement(), sql);
+            }
+        }
+    }
+}
+
 TEST_P(ConnectionTest, StreamedQueryReadsEveryRowAlongsideOtherStatements) {
     auto c = GetParam().Create();
     {
@@ -257,6 +339,31 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
     ASSERT_TRUE(cur.Next());
     EXPECT_EQ(cur.Text("EMP_NAME"), "Tan Ah Kow");
     EXPECT_FALSE(c->IsDictionaryConnection());
+}
+
+// A session whose set-up statements fail must not keep its server connection.
+// A physical replication session accepts no SQL, so the set-up fails after a
+// successful connect.
+TEST(PostgresConnect, FailedSessionSetUpLeavesNoConnectionBehind) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    o.connectPath = std::string(uri) + (std::string(uri).find('?') == std::string::npos ? "?" : "&") +
+                    "replication=true";
+    EXPECT_THROW(db::Connection::Open(o), db::ConnectError);
+
+    db::ConnectOptions admin;
+    admin.connectPath = uri;
+    auto c = db::Connection::Open(admin);
+    auto senderLeft = [&] {
+        auto cur = c->Query(
+            "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE backend_type='walsender' AND "
+            "application_name='payslip') AS LEFT_OPEN");
+        return cur.Next() && cur.Bool("LEFT_OPEN");
+    };
+    // The server ends a closed session's process a moment after the client goes.
+    for (int i = 0; i < 100 && senderLeft(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(senderLeft());
 }
 
 TEST(ConnectPath, KindFollowsThePath) {
