@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -80,6 +83,21 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A double as PostgreSQL prints float8: the shortest text that reads back as
+// the same value, in exponent form below 1e-4 and from 1e15 on. SQLite's own
+// text ("1.0", 15 digits) would make the same payslip print differently by engine.
+std::string Float8Text(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string_view text(buf, static_cast<size_t>(sci.ptr - buf));
+    int exponent = std::atoi(text.data() + text.find('e') + 1);
+    if (exponent < -4 || exponent >= 15) return std::string(text);
+    auto fixed = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    return std::string(buf, fixed.ptr);
+}
+
 void Bind(sqlite3_stmt* stmt, const std::vector<const Param*>& values) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -109,6 +127,7 @@ public:
     std::string ColumnName(int i) const override { return sqlite3_column_name(stmt_->get(), i); }
     bool IsNull(int i) const override { return sqlite3_column_type(stmt_->get(), i) == SQLITE_NULL; }
     std::string Text(int i) const override {
+        if (sqlite3_column_type(stmt_->get(), i) == SQLITE_FLOAT) return Float8Text(sqlite3_column_double(stmt_->get(), i));
         const unsigned char* t = sqlite3_column_text(stmt_->get(), i);
         if (!t) return {};
         return std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_->get(), i));

@@ -55,6 +55,39 @@ TEST_P(ConnectionTest, DatesAndLogicalsRoundTrip) {
     EXPECT_FALSE(dates.Bool("CLAIM_APPROVED"));
 }
 
+// A double column prints without a pattern on the payslip (a deduction's days
+// or hours), so each engine must give the same text: the shortest that reads
+// back as the same value, as PostgreSQL prints float8.
+TEST_P(ConnectionTest, DoubleColumnsReadAsTheSameTextOnEveryEngine) {
+    auto c = GetParam().Create();
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"whole number has no decimal point", "1", "1"},
+        {"whole number typed with one", "3.0", "3"},
+        {"half", "2.5", "2.5"},
+        {"a tenth is not its binary neighbour", "0.1", "0.1"},
+        {"four decimals kept", "1234.5678", "1234.5678"},
+        {"below 1e-4 in exponent form", "0.00001", "1e-05"},
+        {"1e-4 still plain", "0.0001", "0.0001"},
+        {"large whole number plain", "100000", "100000"},
+        {"from 1e15 in exponent form", "1000000000000000", "1e+15"},
+        {"negative", "-7.25", "-7.25"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->Execute("DELETE FROM PAYSLIP");
+        c->Execute("INSERT INTO PAYSLIP (USERID, PERIOD, CYCLE, EMP_NO, ID, RATE2) VALUES ('U', '202405', 'E', 'E1', 1, :R)",
+                   {Param::Text("R", k.stored)});
+        auto cur = c->Query("SELECT RATE2 FROM PAYSLIP");
+        ASSERT_TRUE(cur.Next());
+        EXPECT_EQ(cur.Text("RATE2"), k.text);
+    }
+}
+
 TEST_P(ConnectionTest, TransactionRollsBackUnlessCommitted) {
     auto c = GetParam().Create();
     auto count = [&] {
