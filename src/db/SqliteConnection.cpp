@@ -15,15 +15,6 @@
 
 namespace db {
 
-std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
-    for (const std::string* secret : {&options.password, &options.tablePassword, &options.user}) {
-        if (secret->empty()) continue;
-        for (size_t at = message.find(*secret); at != std::string::npos; at = message.find(*secret, at + 3))
-            message.replace(at, secret->size(), "***");
-    }
-    return message;
-}
-
 namespace {
 
 const char* kEncryptedSchema = "enc";
@@ -200,7 +191,8 @@ public:
             ExecuteRaw("SELECT count(*) FROM sqlite_master");
             if (kind == PathKind::FreeTableFolder) AttachEncrypted(encFile, options);
         } catch (const DbError& e) {
-            throw ConnectError(ScrubSecrets(e.what(), options));
+            // The table password goes in bound, so no engine message holds it.
+            throw ConnectError(e.what(), e.statement(), e.code());
         }
     }
 

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
+#include "db/Redaction.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "util/Money.h"
@@ -358,13 +360,17 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
         EXPECT_NE(std::string(e.what()).find("is not a database"), std::string::npos) << e.what();
     }
 
-    db::ConnectOptions wrong = folder.Options();
-    wrong.tablePassword = "not-the-key";
-    try {
-        db::Connection::Open(wrong);
-        FAIL() << "opened with a wrong password";
-    } catch (const db::ConnectError& e) {
-        EXPECT_EQ(std::string(e.what()).find("not-the-key"), std::string::npos);
+    // Wrong keys, a long one and one short enough to occur inside the
+    // engine's words: neither shows, and the words stay as the engine wrote them.
+    for (const char* key : {"not-the-key", "a"}) {
+        db::ConnectOptions wrong = folder.Options();
+        wrong.tablePassword = key;
+        try {
+            db::Connection::Open(wrong);
+            ADD_FAILURE() << "opened with a wrong password";
+        } catch (const db::ConnectError& e) {
+            EXPECT_STREQ(e.what(), "file is encrypted or is not a database") << key;
+        }
     }
 
     auto c = db::Connection::Open(folder.Options());
@@ -397,6 +403,78 @@ TEST(PostgresConnect, FailedSessionSetUpLeavesNoConnectionBehind) {
     // The server ends a closed session's process a moment after the client goes.
     for (int i = 0; i < 100 && senderLeft(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(senderLeft());
+}
+
+// libpq echoes a URI it cannot parse, whole or the token that failed, before
+// any server is asked; a password typed in the URI must not show.
+TEST(PostgresConnect, UriThatFailsToParseShowsNoPassword) {
+    struct Case {
+        const char* name;
+        const char* uri;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"broken escape in the user's password", "postgresql://u:pa%zzss@127.0.0.1:1/db",
+         "invalid percent-encoded token: \"***\""},
+        {"broken escape in a password parameter", "postgresql://127.0.0.1:1/db?sslmode=disable&password=pa%zzss",
+         "invalid percent-encoded token: \"***\""},
+        {"URI echoed whole", "postgresql://u:sekret@[::1",
+         "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
+         "\"postgresql://u:***@[::1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::ConnectOptions o;
+        o.connectPath = c.uri;
+        try {
+            db::Connection::Open(o);
+            ADD_FAILURE() << "connected";
+        } catch (const db::ConnectError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+// The fixed user and passwords are secrets, but short ones occur inside
+// ordinary words; only the quoted user name the server echoes is hidden.
+TEST(PostgresConnect, ShortSecretsLeaveTheServerMessageReadable) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    // The fixed user counts only when the URI names none.
+    o.connectPath = std::regex_replace(std::string(uri), std::regex("//[^@/]*@"), "//");
+    o.user = "x";
+    o.password = "e";
+    o.tablePassword = "o";
+    try {
+        db::Connection::Open(o);
+        ADD_FAILURE() << "connected as a role that does not exist";
+    } catch (const db::ConnectError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("FATAL:  role \"***\" does not exist"), std::string::npos) << what;
+        EXPECT_EQ(what.find("\"x\""), std::string::npos) << what;
+    }
+}
+
+TEST(ConnectPath, RedactedForShowingHidesOnlyTheUriPassword) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"password after the user", "postgresql://pay:s3cret@db.example:5432/payroll",
+         "postgresql://pay:***@db.example:5432/payroll"},
+        {"password parameter, among others", "postgres://db/payroll?sslmode=require&password=s3cret&user=pay",
+         "postgres://db/payroll?sslmode=require&password=***&user=pay"},
+        {"both places", "postgresql://pay:a@db/p?password=b", "postgresql://pay:***@db/p?password=***"},
+        {"user without password", "postgresql://pay@db/payroll", "postgresql://pay@db/payroll"},
+        {"IPv6 host is no user information", "postgresql://[::1]:5432/payroll", "postgresql://[::1]:5432/payroll"},
+        {"an @ after the path is no user information", "postgresql://db/pay:x@y", "postgresql://db/pay:x@y"},
+        {"a parameter merely ending in password", "postgresql://db/p?oldpassword=x", "postgresql://db/p?oldpassword=x"},
+        {"file path unchanged", "/data/pay:roll@x.db", "/data/pay:roll@x.db"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::RedactConnectPath(c.path), c.shown) << c.name;
 }
 
 TEST(ConnectPath, KindFollowsThePath) {
