@@ -11,6 +11,7 @@
 
 #include "db/BulkInserter.h"
 #include "db/DbError.h"
+#include "db/ServerTimeouts.h"
 #include "db/SqlDialect.h"
 
 namespace util {
@@ -33,6 +34,8 @@ struct ConnectOptions {
     // Only `payslip db init` sets this: a missing file or folder is created
     // instead of being reported as a bad connect path.
     bool create = false;
+    // PostgreSQL only; values the URI names itself (connect_timeout=...) win.
+    ServerTimeouts timeouts;
 };
 
 // A parameter value. Values are bound as text (the engine converts where a

@@ -99,7 +99,7 @@ class PgConnection : public Connection {
 public:
     explicit PgConnection(const ConnectOptions& options)
         : Connection(PathKind::PostgresUri, options.connectPath, Engine::PostgreSQL), options_(options) {
-        // The URI's own user and password win over the fixed settings: keywords
+        // The URI's own user, password and waits win over the settings: keywords
         // given after the expanded URI override it, so ours go first.
         std::vector<const char*> keys;
         std::vector<const char*> values;
@@ -115,6 +115,16 @@ public:
             keys.push_back("host");
             values.push_back("localhost");
         }
+        const ServerTimeouts& t = options.timeouts;
+        const std::string waits[] = {std::to_string(t.connectSeconds), std::to_string(t.keepaliveIdleSeconds),
+                                     std::to_string(t.keepaliveIntervalSeconds), std::to_string(t.keepaliveCount)};
+        const char* waitKeys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count"};
+        for (int i = 0; i < 4; ++i) {
+            keys.push_back(waitKeys[i]);
+            values.push_back(waits[i].c_str());
+        }
+        keys.push_back("keepalives");
+        values.push_back("1");
         keys.push_back("dbname");
         values.push_back(options.connectPath.c_str());
         keys.push_back("application_name");

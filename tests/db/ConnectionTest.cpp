@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -433,6 +440,95 @@ TEST(PostgresConnect, UriThatFailsToParseShowsNoPassword) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+// A server that takes the connection and then says nothing: the kernel
+// completes the handshake on a listening socket nobody accepts from. Should
+// the client never give up, the socket closes after a long while, so a
+// missing timeout fails the test instead of hanging it.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(addr.sin_port);
+        guard_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!done_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; })) CloseLocked();
+        });
+    }
+    ~SilentServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+            CloseLocked();
+        }
+        done_.notify_all();
+        guard_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    void CloseLocked() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread guard_;
+};
+
+// A frozen server must end the connect with a one-line message once the
+// connect timeout passes, whether the settings or the URI give the timeout.
+TEST(PostgresConnect, SilentServerTimesOut) {
+    struct Case {
+        const char* name;
+        const char* uriTail;
+        int settingSeconds;  // 0: the settings would wait without end
+    };
+    const Case cases[] = {
+        {"timeout from the settings", "", 2},
+        {"the URI's own timeout wins", "?connect_timeout=2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentServer server;
+        const std::string port = std::to_string(server.port());
+        db::ConnectOptions o;
+        o.connectPath = "postgresql://payroll@127.0.0.1:" + port + "/payroll" + c.uriTail;
+        o.timeouts.connectSeconds = c.settingSeconds;
+        try {
+            db::Connection::Open(o);
+            ADD_FAILURE() << "connected";
+        } catch (const db::ConnectError& e) {
+            EXPECT_EQ(e.what(), "connection to server at \"127.0.0.1\", port " + port + " failed: timeout expired");
+        }
+    }
+}
+
+// Keepalive probes only ask the peer's TCP stack; a live server busy with a
+// long statement answers them, and nothing else limits the statement.
+TEST(PostgresConnect, LongStatementOutlastsTheKeepaliveProbes) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    o.connectPath = uri;
+    o.timeouts.keepaliveIdleSeconds = 1;
+    o.timeouts.keepaliveIntervalSeconds = 1;
+    o.timeouts.keepaliveCount = 1;
+    auto c = db::Connection::Open(o);
+    auto cur = c->Query("SELECT 'done' AS STATE FROM (SELECT pg_sleep(3)) AS slept");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("STATE"), "done");
 }
 
 // The fixed user and passwords are secrets, but short ones occur inside
