@@ -139,7 +139,10 @@ public:
         const char* host = PQhost(conn_.get());
         tcp_ = host && host[0] != '/' && host[0] != '\0';
         try {
-            ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING");
+            // extra_float_digits 1 prints doubles in their shortest exact form,
+            // whatever the server's own default; SQLite doubles read the same.
+            ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING; "
+                       "SET extra_float_digits TO 1");
         } catch (const DbError& e) {
             throw ConnectError(e.what(), e.statement(), e.code());
         }
@@ -159,7 +162,8 @@ public:
         // The primary message alone: the full text quotes the translated
         // statement, and errors show the module's own text instead.
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        std::string msg = TrimTrailingNewline(primary ? primary : r ? PQresultErrorMessage(r) : PQerrorMessage(conn_.get()));
+        std::string msg =
+            TrimTrailingNewline(primary ? primary : r ? PQresultErrorMessage(r) : PQerrorMessage(conn_.get()));
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         throw DbError(ScrubSecrets(msg, options_), moduleText, state ? state : "");
     }

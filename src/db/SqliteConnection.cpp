@@ -118,7 +118,8 @@ public:
     std::string ColumnName(int i) const override { return sqlite3_column_name(stmt_->get(), i); }
     bool IsNull(int i) const override { return sqlite3_column_type(stmt_->get(), i) == SQLITE_NULL; }
     std::string Text(int i) const override {
-        if (sqlite3_column_type(stmt_->get(), i) == SQLITE_FLOAT) return Float8Text(sqlite3_column_double(stmt_->get(), i));
+        if (sqlite3_column_type(stmt_->get(), i) == SQLITE_FLOAT)
+            return Float8Text(sqlite3_column_double(stmt_->get(), i));
         const unsigned char* t = sqlite3_column_text(stmt_->get(), i);
         if (!t) return {};
         return std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_->get(), i));
@@ -178,7 +179,8 @@ public:
         int rc = sqlite3_open_v2(mainFile.c_str(), &opened, flags, nullptr);
         handle_.reset(opened);  // a failed open still hands back a handle to close
         db_ = opened;
-        if (rc != SQLITE_OK) throw ConnectError((db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(": ") + mainFile.string());
+        if (rc != SQLITE_OK)
+            throw ConnectError((db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(": ") + mainFile.string());
         sqlite3_busy_timeout(db_, 10000);
         try {
             ExecuteRaw("PRAGMA foreign_keys = OFF");
@@ -283,7 +285,8 @@ private:
     // not the caller holds a transaction.
     class SqliteBulk : public BulkInserter::Impl {
     public:
-        SqliteBulk(SqliteConnection& c, const std::string& sql) : c_(c), db_(c.db_), stmt_(db_, sql, sql), sql_(sql) {}
+        SqliteBulk(SqliteConnection& c, const std::string& sql)
+            : c_(c), db_(c.db_), stmt_(db_, sql, sql), sql_(sql) {}
         void Add(const std::vector<std::optional<std::string>>& values) override {
             if (!started_) {
                 c_.ExecuteRaw("SAVEPOINT bulk_insert");
