@@ -10,12 +10,7 @@ BulkInserter::BulkInserter(Connection& connection, std::string_view table, std::
 }
 
 BulkInserter::~BulkInserter() {
-    if (!finished_) {
-        try {
-            impl_->Finish();
-        } catch (...) {
-        }
-    }
+    if (!finished_) impl_->Abort();
 }
 
 void BulkInserter::Add(const std::vector<std::optional<std::string>>& values) {
@@ -25,8 +20,8 @@ void BulkInserter::Add(const std::vector<std::optional<std::string>>& values) {
 }
 
 void BulkInserter::Finish() {
-    finished_ = true;
     impl_->Finish();
+    finished_ = true;
 }
 
 }  // namespace db

@@ -14,6 +14,8 @@ class Connection;
 // prepared INSERT on SQLite, COPY on PostgreSQL. Values are texts as the
 // statements bind them (dates YYYY-MM-DD, logicals 1/0); nullopt is NULL.
 // Between the first Add and Finish the connection runs no other statement.
+// Rows count only once Finish returns: an inserter destroyed before that (an
+// exception on the way, a forgotten Finish) undoes its rows.
 class BulkInserter {
 public:
     BulkInserter(Connection& connection, std::string_view table, std::vector<std::string> columns);
@@ -31,6 +33,8 @@ public:
         virtual ~Impl() = default;
         virtual void Add(const std::vector<std::optional<std::string>>& values) = 0;
         virtual void Finish() = 0;
+        // Undoes what was added since the first Add; leaves the connection usable.
+        virtual void Abort() noexcept = 0;
     };
 
 private:

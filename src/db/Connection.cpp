@@ -1,7 +1,10 @@
 #include "db/Connection.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <stdexcept>
+#include <system_error>
 #include <filesystem>
 #include <unordered_map>
 
@@ -90,27 +93,73 @@ std::string Cursor::Text(std::string_view name) const { return impl_->Text(Requi
 std::string Cursor::Text(int i) const { return impl_->Text(i); }
 std::string Cursor::Blob(std::string_view name) const { return impl_->Blob(Require(name)); }
 
+namespace {
+
+// Blanks around a number are tolerated; SQLite hands back text columns as typed.
+std::string_view TrimBlanks(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
+
+template <class Number>
+bool ParseWhole(std::string_view t, Number& out) {
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size() && !t.empty();
+}
+
+}  // namespace
+
+DbError Cursor::NotANumber(int i, const std::string& text, const char* what) const {
+    return DbError("Column " + impl_->ColumnName(i) + " holds \"" + text + "\", which is not " + what,
+                   impl_->statement);
+}
+
+// Empty text and NULL read as 0; any other text must be a number in full, so
+// that a damaged value stops the work instead of printing as 0.
 double Cursor::Double(std::string_view name) const {
-    std::string t = Text(name);
-    if (t.empty()) return 0.0;
-    return std::strtod(t.c_str(), nullptr);
+    int i = Require(name);
+    std::string t = Text(i);
+    std::string_view v = TrimBlanks(t);
+    if (v.empty()) return 0.0;
+    double d = 0;
+    if (!ParseWhole(v, d)) throw NotANumber(i, t, "a number");
+    return d;
 }
 
 std::int64_t Cursor::Int(std::string_view name) const {
-    std::string t = Text(name);
-    if (t.empty()) return 0;
-    if (t.find_first_of(".eE") != std::string::npos) return static_cast<std::int64_t>(std::strtod(t.c_str(), nullptr));
-    return std::strtoll(t.c_str(), nullptr, 10);
+    int i = Require(name);
+    std::string t = Text(i);
+    std::string_view v = TrimBlanks(t);
+    if (v.empty()) return 0;
+    std::int64_t n = 0;
+    if (ParseWhole(v, n)) return n;
+    // A whole number stored in a REAL column, or a fraction, truncates as before.
+    double d = 0;
+    if (!ParseWhole(v, d) || !(d > -9.2e18 && d < 9.2e18)) throw NotANumber(i, t, "a whole number");
+    return static_cast<std::int64_t>(d);
 }
 
 util::Money Cursor::Money(std::string_view name) const { return Money(Require(name)); }
 
 util::Money Cursor::Money(int i) const {
     std::string t = Text(i);
-    if (t.empty()) return util::Money();
-    // SQLite may hand back a double in exponent form; Money parses decimals only.
-    if (t.find_first_of("eE") != std::string::npos) return util::Money::FromDouble(std::strtod(t.c_str(), nullptr));
-    return util::Money::Parse(t);
+    if (TrimBlanks(t).empty()) return util::Money();
+    try {
+        // SQLite may hand back a double in exponent form; Money parses decimals only.
+        if (t.find_first_of("eE") != std::string::npos) {
+            double d = 0;
+            if (!ParseWhole(TrimBlanks(t), d)) throw NotANumber(i, t, "an amount");
+            return util::Money::FromDouble(d);
+        }
+        return util::Money::Parse(t);
+    } catch (const std::invalid_argument&) {
+        throw NotANumber(i, t, "an amount");
+    } catch (const std::overflow_error&) {
+        throw DbError("Column " + impl_->ColumnName(i) + " holds \"" + t + "\", which is out of the amount range",
+                      impl_->statement);
+    }
 }
 
 bool Cursor::Bool(std::string_view name) const {

@@ -11,6 +11,7 @@
 
 #include "db/BulkInserter.h"
 #include "db/DbError.h"
+#include "db/ServerTimeouts.h"
 #include "db/SqlDialect.h"
 
 namespace util {
@@ -33,6 +34,8 @@ struct ConnectOptions {
     // Only `payslip db init` sets this: a missing file or folder is created
     // instead of being reported as a bad connect path.
     bool create = false;
+    // PostgreSQL only; values the URI names itself (connect_timeout=...) win.
+    ServerTimeouts timeouts;
 };
 
 // A parameter value. Values are bound as text (the engine converts where a
@@ -71,8 +74,10 @@ public:
     // Text of a value; empty for NULL. Dates come as YYYY-MM-DD on both engines.
     std::string Text(std::string_view name) const;
     std::string Text(int i) const;
-    double Double(std::string_view name) const;  // 0 for NULL or empty
-    std::int64_t Int(std::string_view name) const;
+    // Numbers read 0 for NULL or empty text; other text that is not a number
+    // is a DbError naming the column and the statement.
+    double Double(std::string_view name) const;
+    std::int64_t Int(std::string_view name) const;  // a fraction truncates
     util::Money Money(std::string_view name) const;  // rounded to 4 decimals
     util::Money Money(int i) const;
     bool Bool(std::string_view name) const;  // true for 1, t, true, T, Y (logical columns)
@@ -83,6 +88,7 @@ public:
 
 private:
     int Require(std::string_view name) const;
+    DbError NotANumber(int i, const std::string& text, const char* what) const;
     std::unique_ptr<Impl> impl_;
 };
 

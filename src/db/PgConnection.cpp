@@ -17,6 +17,10 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+struct ConnDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+
 // libpq messages may run over several lines; a message box line takes one.
 std::string TrimTrailingNewline(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -95,7 +99,7 @@ class PgConnection : public Connection {
 public:
     explicit PgConnection(const ConnectOptions& options)
         : Connection(PathKind::PostgresUri, options.connectPath, Engine::PostgreSQL), options_(options) {
-        // The URI's own user and password win over the fixed settings: keywords
+        // The URI's own user, password and waits win over the settings: keywords
         // given after the expanded URI override it, so ours go first.
         std::vector<const char*> keys;
         std::vector<const char*> values;
@@ -111,28 +115,42 @@ public:
             keys.push_back("host");
             values.push_back("localhost");
         }
+        const ServerTimeouts& t = options.timeouts;
+        const std::string waits[] = {std::to_string(t.connectSeconds), std::to_string(t.keepaliveIdleSeconds),
+                                     std::to_string(t.keepaliveIntervalSeconds), std::to_string(t.keepaliveCount)};
+        const char* waitKeys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count"};
+        for (int i = 0; i < 4; ++i) {
+            keys.push_back(waitKeys[i]);
+            values.push_back(waits[i].c_str());
+        }
+        keys.push_back("keepalives");
+        values.push_back("1");
         keys.push_back("dbname");
         values.push_back(options.connectPath.c_str());
         keys.push_back("application_name");
         values.push_back("payslip");
         keys.push_back(nullptr);
         values.push_back(nullptr);
-        conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string msg = conn_ ? TrimTrailingNewline(PQerrorMessage(conn_)) : "out of memory";
-            PQfinish(conn_);
-            conn_ = nullptr;
+        conn_.reset(PQconnectdbParams(keys.data(), values.data(), 1));
+        if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+            std::string msg = conn_ ? TrimTrailingNewline(PQerrorMessage(conn_.get())) : "out of memory";
             throw ConnectError(ScrubSecrets(msg, options));
         }
-        const char* host = PQhost(conn_);
+        const char* host = PQhost(conn_.get());
         tcp_ = host && host[0] != '/' && host[0] != '\0';
-        ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING");
+        try {
+            // extra_float_digits 1 prints doubles in their shortest exact form,
+            // whatever the server's own default; SQLite doubles read the same.
+            ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING; "
+                       "SET extra_float_digits TO 1");
+        } catch (const DbError& e) {
+            throw ConnectError(e.what(), e.statement(), e.code());
+        }
     }
-    ~PgConnection() override { PQfinish(conn_); }
 
     Result Run(const std::string& engineSql, const std::vector<const Param*>& params, const std::string& moduleText) {
         BoundValues b(params);
-        Result r(PQexecParams(conn_, engineSql.c_str(), b.count(), nullptr, b.values.data(), b.lengths.data(),
+        Result r(PQexecParams(conn_.get(), engineSql.c_str(), b.count(), nullptr, b.values.data(), b.lengths.data(),
                               b.formats.data(), 0));
         Check(r.get(), moduleText);
         return r;
@@ -144,7 +162,8 @@ public:
         // The primary message alone: the full text quotes the translated
         // statement, and errors show the module's own text instead.
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        std::string msg = TrimTrailingNewline(primary ? primary : r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
+        std::string msg =
+            TrimTrailingNewline(primary ? primary : r ? PQresultErrorMessage(r) : PQerrorMessage(conn_.get()));
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         throw DbError(ScrubSecrets(msg, options_), moduleText, state ? state : "");
     }
@@ -173,7 +192,7 @@ public:
 
     void ExecuteRaw(std::string_view engineSql) override {
         std::string s(engineSql);
-        Result r(PQexec(conn_, s.c_str()));
+        Result r(PQexec(conn_.get(), s.c_str()));
         Check(r.get(), s);
     }
 
@@ -211,7 +230,7 @@ public:
         return cols;
     }
 
-    PGconn* raw() { return conn_; }
+    PGconn* raw() { return conn_.get(); }
 
     std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
                                                         std::vector<std::string> columns) override;
@@ -233,7 +252,7 @@ private:
     }
 
     ConnectOptions options_;
-    PGconn* conn_ = nullptr;
+    std::unique_ptr<PGconn, ConnDeleter> conn_;
 };
 
 PgPrepared::PgPrepared(PgConnection& c, TranslatedSql sql, std::string moduleText)
@@ -341,18 +360,36 @@ public:
         if (!started_) return;
         Send();
         started_ = false;
-        if (PQputCopyEnd(c_.raw(), nullptr) != 1) throw DbError(PQerrorMessage(c_.raw()), sql_);
+        if (PQputCopyEnd(c_.raw(), nullptr) != 1) throw DbError(TrimTrailingNewline(PQerrorMessage(c_.raw())), sql_);
         Result r(PQgetResult(c_.raw()));
+        Drain();
         c_.Check(r.get(), sql_);
-        while (PGresult* extra = PQgetResult(c_.raw())) PQclear(extra);
+    }
+    // Ending the COPY with an error message makes the server reject every row
+    // sent so far; inside a transaction that transaction fails, as it should.
+    void Abort() noexcept override {
+        if (!started_) return;
+        started_ = false;
+        buffer_.clear();
+        PQputCopyEnd(c_.raw(), "aborted");
+        Drain();
     }
 
 private:
     void Send() {
         if (buffer_.empty()) return;
         if (PQputCopyData(c_.raw(), buffer_.data(), static_cast<int>(buffer_.size())) != 1)
-            throw DbError(PQerrorMessage(c_.raw()), sql_);
+            throw DbError(TrimTrailingNewline(PQerrorMessage(c_.raw())), sql_);
         buffer_.clear();
+    }
+    // Reads the results up to the end of the command; stops at a COPY state,
+    // which would hand back the same result forever on a broken connection.
+    void Drain() {
+        while (PGresult* r = PQgetResult(c_.raw())) {
+            ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH) break;
+        }
     }
     PgConnection& c_;
     std::string sql_;

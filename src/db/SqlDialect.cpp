@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 #include <unordered_map>
 
+#include "db/DbError.h"
 #include "util/Text.h"
 
 namespace db {
@@ -83,12 +83,12 @@ TranslatedSql SqlDialect::Translate(std::string_view sql) const {
                 }
                 ++j;
             }
-            if (j >= sql.size()) throw std::invalid_argument("unterminated string literal in statement");
+            if (j >= sql.size()) throw DbError("unterminated string literal in statement", std::string(sql));
             out.append(sql.substr(i, j + 1 - i));
             i = j + 1;
         } else if (c == '"') {  // quoted identifier, may carry a .ADT suffix
             size_t j = sql.find('"', i + 1);
-            if (j == std::string_view::npos) throw std::invalid_argument("unterminated quoted identifier in statement");
+            if (j == std::string_view::npos) throw DbError("unterminated quoted identifier in statement", std::string(sql));
             std::string_view name = sql.substr(i + 1, j - i - 1);
             std::string n(name);
             if (EndsWithAdt(n)) n.resize(n.size() - 4);

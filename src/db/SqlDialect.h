@@ -24,7 +24,9 @@ struct TranslatedSql {
 //  - True/False become 1/0 on SQLite;
 //  - double-quoted identifiers are lower-cased on PostgreSQL, whose schema
 //    uses lower-case names.
-// String literals and comments are copied unchanged.
+// String literals and comments are copied unchanged. An unterminated literal
+// or quoted identifier is a DbError carrying the module's text, like any other
+// failure to prepare a statement.
 class SqlDialect {
 public:
     explicit SqlDialect(Engine engine) : engine_(engine) {}

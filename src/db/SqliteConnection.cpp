@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
@@ -10,20 +15,37 @@
 
 namespace db {
 
-std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
-    for (const std::string* secret : {&options.password, &options.tablePassword, &options.user}) {
-        if (secret->empty()) continue;
-        for (size_t at = message.find(*secret); at != std::string::npos; at = message.find(*secret, at + 3))
-            message.replace(at, secret->size(), "***");
-    }
-    return message;
-}
-
 namespace {
 
 const char* kEncryptedSchema = "enc";
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kLockTryMs = 250;
+
+// close_v2 also copes with a statement still open, finishing the close when
+// that statement goes.
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// True when nothing but blanks, comments and semicolons is left.
+bool OnlyBlanksAndComments(std::string_view rest) {
+    size_t i = 0;
+    while (i < rest.size()) {
+        if (std::isspace(static_cast<unsigned char>(rest[i])) || rest[i] == ';') {
+            ++i;
+        } else if (rest.substr(i, 2) == "--") {
+            i = rest.find('\n', i);
+            if (i == std::string_view::npos) return true;
+        } else if (rest.substr(i, 2) == "/*") {
+            i = rest.find("*/", i + 2);
+            if (i == std::string_view::npos) return true;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 class SqliteStmt {
 public:
@@ -36,6 +58,14 @@ public:
             stmt_ = nullptr;
             throw DbError(msg, moduleText, std::to_string(code));
         }
+        // SQLite prepares the first statement only; a second one after a ";"
+        // (say, in a host fragment) would silently never run.
+        const char* end = engineSql.c_str() + engineSql.size();
+        if (tail && !OnlyBlanksAndComments(std::string_view(tail, static_cast<size_t>(end - tail)))) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw DbError("text after the end of the statement: only one statement can run at a time", moduleText);
+        }
     }
     ~SqliteStmt() { sqlite3_finalize(stmt_); }
     SqliteStmt(const SqliteStmt&) = delete;
@@ -45,6 +75,21 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// A double as PostgreSQL prints float8: the shortest text that reads back as
+// the same value, in exponent form below 1e-4 and from 1e15 on. SQLite's own
+// text ("1.0", 15 digits) would make the same payslip print differently by engine.
+std::string Float8Text(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string_view text(buf, static_cast<size_t>(sci.ptr - buf));
+    int exponent = std::atoi(text.data() + text.find('e') + 1);
+    if (exponent < -4 || exponent >= 15) return std::string(text);
+    auto fixed = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    return std::string(buf, fixed.ptr);
+}
 
 void Bind(sqlite3_stmt* stmt, const std::vector<const Param*>& values) {
     sqlite3_reset(stmt);
@@ -75,6 +120,8 @@ public:
     std::string ColumnName(int i) const override { return sqlite3_column_name(stmt_->get(), i); }
     bool IsNull(int i) const override { return sqlite3_column_type(stmt_->get(), i) == SQLITE_NULL; }
     std::string Text(int i) const override {
+        if (sqlite3_column_type(stmt_->get(), i) == SQLITE_FLOAT)
+            return Float8Text(sqlite3_column_double(stmt_->get(), i));
         const unsigned char* t = sqlite3_column_text(stmt_->get(), i);
         if (!t) return {};
         return std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_->get(), i));
@@ -130,12 +177,12 @@ public:
             encFile = folder / "encrypted.db";
         }
         int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(mainFile.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw ConnectError(msg + ": " + mainFile.string());
-        }
+        sqlite3* opened = nullptr;
+        int rc = sqlite3_open_v2(mainFile.c_str(), &opened, flags, nullptr);
+        handle_.reset(opened);  // a failed open still hands back a handle to close
+        db_ = opened;
+        if (rc != SQLITE_OK)
+            throw ConnectError((db_ ? sqlite3_errmsg(db_) : "out of memory") + std::string(": ") + mainFile.string());
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         try {
             ExecuteRaw("PRAGMA foreign_keys = OFF");
@@ -152,12 +199,10 @@ public:
                 UseWriteAheadLog(kEncryptedSchema);
             }
         } catch (const DbError& e) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw ConnectError(ScrubSecrets(e.what(), options));
+            // The table password goes in bound, so no engine message holds it.
+            throw ConnectError(e.what(), e.statement(), e.code());
         }
     }
-    ~SqliteConnection() override { sqlite3_close(db_); }
 
     std::int64_t Execute(std::string_view sql, const Params& params) override {
         std::string moduleText(sql);
@@ -215,7 +260,9 @@ public:
                               ".sqlite_master WHERE type='table' AND upper(name)=?1";
             SqliteStmt stmt(db_, sql, sql);
             sqlite3_bind_text(stmt.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt.get()) == SQLITE_ROW) return true;
+            int rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_ROW) return true;
+            if (rc != SQLITE_DONE) throw StepError(sql);
         }
         return false;
     }
@@ -227,9 +274,11 @@ public:
         std::vector<std::string> cols;
         std::string sql = "PRAGMA table_info(\"" + name + "\")";
         SqliteStmt stmt(db_, sql, sql);
-        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             cols.push_back(util::ToUpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1))));
         }
+        if (rc != SQLITE_DONE) throw StepError(sql);
         return cols;
     }
 
@@ -242,14 +291,25 @@ public:
             values += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
         sql += ") VALUES (" + values + ")";
-        return std::make_unique<SqliteBulk>(db_, sql);
+        return std::make_unique<SqliteBulk>(*this, sql);
     }
 
 private:
+    DbError StepError(const std::string& sql) const {
+        return DbError(sqlite3_errmsg(db_), sql, std::to_string(sqlite3_extended_errcode(db_)));
+    }
+
+    // The rows go in under a savepoint, so abandoned work is undone whether or
+    // not the caller holds a transaction.
     class SqliteBulk : public BulkInserter::Impl {
     public:
-        SqliteBulk(sqlite3* db, const std::string& sql) : db_(db), stmt_(db, sql, sql), sql_(sql) {}
+        SqliteBulk(SqliteConnection& c, const std::string& sql)
+            : c_(c), db_(c.db_), stmt_(db_, sql, sql), sql_(sql) {}
         void Add(const std::vector<std::optional<std::string>>& values) override {
+            if (!started_) {
+                c_.ExecuteRaw("SAVEPOINT bulk_insert");
+                started_ = true;
+            }
             sqlite3_stmt* s = stmt_.get();
             sqlite3_reset(s);
             for (size_t i = 0; i < values.size(); ++i) {
@@ -260,12 +320,24 @@ private:
             if (sqlite3_step(s) != SQLITE_DONE)
                 throw DbError(sqlite3_errmsg(db_), sql_, std::to_string(sqlite3_extended_errcode(db_)));
         }
-        void Finish() override {}
+        void Finish() override {
+            if (!started_) return;
+            c_.ExecuteRaw("RELEASE bulk_insert");
+            started_ = false;
+        }
+        void Abort() noexcept override {
+            if (!started_) return;
+            started_ = false;
+            sqlite3_reset(stmt_.get());
+            sqlite3_exec(db_, "ROLLBACK TO bulk_insert; RELEASE bulk_insert", nullptr, nullptr, nullptr);
+        }
 
     private:
+        SqliteConnection& c_;
         sqlite3* db_;
         SqliteStmt stmt_;
         std::string sql_;
+        bool started_ = false;
     };
 
     // Readers and the one writer do not block each other, so that a clerk's
@@ -301,7 +373,8 @@ private:
         ExecuteRaw("SELECT count(*) FROM enc.sqlite_master");
     }
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<sqlite3, SqliteCloser> handle_;
+    sqlite3* db_ = nullptr;  // handle_'s, for the engine calls
 };
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace db {
 std::unique_ptr<Connection> OpenSqlite(const ConnectOptions& options, PathKind kind);
 std::unique_ptr<Connection> OpenPostgres(const ConnectOptions& options);
 
-// Replaces every secret of the options in an engine message, so that no
-// password or fixed user name reaches a message box or a log.
+// Hides the secrets of the options where an engine message can carry them:
+// the connect path echoed whole, or a double-quoted token that is a password
+// or the fixed user. The rest of the message is left as the engine wrote it.
 std::string ScrubSecrets(std::string message, const ConnectOptions& options);
 
 }  // namespace db

@@ -34,9 +34,10 @@ void RunStartup(Session& session, std::unique_ptr<db::Connection>& connection,
     const std::string& hostDir = session.hostDir();
     TSessionContext& ctx = session.context();
 
-    connection = db::Connection::Open(
-        db::ConnectOptions{args.ConnectPath, settings.dbUser, settings.dbPassword, settings.tablePassword,
-                           settings.tcpip});
+    db::ConnectOptions connect{args.ConnectPath, settings.dbUser, settings.dbPassword, settings.tablePassword,
+                               settings.tcpip};
+    connect.timeouts = settings.serverTimeouts;
+    connection = db::Connection::Open(connect);
 
     mainWindow = std::make_unique<TFormMain>(*connection, ctx);
     mainWindow->FormCreate();

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "host/HostDir.h"
@@ -76,6 +78,21 @@ Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env) {
     settings.tablePassword = pick("TablePassword", "PAYSLIP_TABLE_PASSWORD", "QUILL5846");
     settings.pdfOwnerPassword = pick("PdfOwnerPassword", "PAYSLIP_PDF_OWNER_PASSWORD", "8402917K3");
     settings.siteMailbox = pick("SiteMailbox", nullptr, "");
+
+    auto wait = [&](const char* key, int& value) {
+        auto it = file.find(Upper(key));
+        if (it == file.end() || it->second.empty()) return;
+        const std::string& text = it->second;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+            throw std::runtime_error(std::string("Setting ") + key + " in " + kFileName +
+                                     " must be a whole number from 0 up, not \"" + text + "\"");
+    };
+    db::ServerTimeouts& t = settings.serverTimeouts;
+    wait("ConnectTimeout", t.connectSeconds);
+    wait("KeepaliveIdle", t.keepaliveIdleSeconds);
+    wait("KeepaliveInterval", t.keepaliveIntervalSeconds);
+    wait("KeepaliveCount", t.keepaliveCount);
     return settings;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "db/ServerTimeouts.h"
+
 namespace host {
 
 // Settings of the host installation. The secrets are deliberately not
@@ -17,6 +19,7 @@ struct Settings {
     std::string tablePassword;     // key of the encrypted tables; secret
     std::string pdfOwnerPassword;  // owner password of protected pay advices; secret
     std::string siteMailbox;       // the one HR mailbox some sites restrict pay advices to
+    db::ServerTimeouts serverTimeouts;  // how long to wait on a database server that stops answering
 };
 
 // Reads an environment variable; nullopt when unset.
@@ -34,10 +37,15 @@ std::optional<std::filesystem::path> FindSettingsFile(const std::string& hostDir
 //   TablePassword      encrypted tables' password (env PAYSLIP_TABLE_PASSWORD)
 //   PdfOwnerPassword   pay advices' owner password (env PAYSLIP_PDF_OWNER_PASSWORD)
 //   SiteMailbox        the site's HR mailbox (no default: it is site data)
+//   ConnectTimeout     seconds to wait for a database server to answer a connect (15)
+//   KeepaliveIdle      idle seconds before the first keepalive probe (60)
+//   KeepaliveInterval  seconds between keepalive probes (10)
+//   KeepaliveCount     unanswered probes before the server counts as gone (5)
 //
 // Each value comes from the environment variable when set and not empty, else
 // from the file when the key has a non-empty value, else the built-in default.
-// A missing file, section or key is not an error.
+// A missing file, section or key is not an error; a wait that is not a whole
+// number from 0 up is, naming the key and the value.
 Settings ReadSettingsFile(const std::string& hostDir);
 Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env);
 

@@ -2,9 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "db/Redaction.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "util/Money.h"
@@ -50,6 +64,39 @@ TEST_P(ConnectionTest, DatesAndLogicalsRoundTrip) {
     EXPECT_FALSE(dates.Bool("CLAIM_APPROVED"));
 }
 
+// A double column prints without a pattern on the payslip (a deduction's days
+// or hours), so each engine must give the same text: the shortest that reads
+// back as the same value, as PostgreSQL prints float8.
+TEST_P(ConnectionTest, DoubleColumnsReadAsTheSameTextOnEveryEngine) {
+    auto c = GetParam().Create();
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"whole number has no decimal point", "1", "1"},
+        {"whole number typed with one", "3.0", "3"},
+        {"half", "2.5", "2.5"},
+        {"a tenth is not its binary neighbour", "0.1", "0.1"},
+        {"four decimals kept", "1234.5678", "1234.5678"},
+        {"below 1e-4 in exponent form", "0.00001", "1e-05"},
+        {"1e-4 still plain", "0.0001", "0.0001"},
+        {"large whole number plain", "100000", "100000"},
+        {"from 1e15 in exponent form", "1000000000000000", "1e+15"},
+        {"negative", "-7.25", "-7.25"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->Execute("DELETE FROM PAYSLIP");
+        c->Execute("INSERT INTO PAYSLIP (USERID, PERIOD, CYCLE, EMP_NO, ID, RATE2) VALUES ('U', '202405', 'E', 'E1', 1, :R)",
+                   {Param::Text("R", k.stored)});
+        auto cur = c->Query("SELECT RATE2 FROM PAYSLIP");
+        ASSERT_TRUE(cur.Next());
+        EXPECT_EQ(cur.Text("RATE2"), k.text);
+    }
+}
+
 TEST_P(ConnectionTest, TransactionRollsBackUnlessCommitted) {
     auto c = GetParam().Create();
     auto count = [&] {
@@ -91,6 +138,47 @@ TEST_P(ConnectionTest, ErrorsCarryTheModuleStatement) {
         EXPECT_NE(what.find("NO_SUCH_COLUMN"), std::string::npos) << e.what();
     }
     EXPECT_THROW(c->Query("SELECT * FROM CODE WHERE CATEGORY=:C", {}), db::DbError);  // unset parameter
+}
+
+// A host fragment is SQL by design, so a bad one must fail where the module's
+// failure path sees it: as a DbError with the module's statement, on every way
+// of running a statement, leaving the data as it was.
+TEST_P(ConnectionTest, BadStatementTextIsADbErrorThatChangesNothing) {
+    auto c = GetParam().Create();
+    c->Execute("INSERT INTO CODE (CODE, CATEGORY) VALUES ('D1', 'DEP')");
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"second statement after a semicolon", "SELECT CODE FROM CODE WHERE CATEGORY='DEP' ; DELETE FROM CODE"},
+        {"second statement behind a comment", "DELETE FROM CODE WHERE 1=0; /* x */ DELETE FROM CODE"},
+        {"quote left open in a fragment", "SELECT CODE FROM CODE WHERE 1=1 and (\"DESC\"='O'Brien')"},
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
+        {"Execute", [&](const std::string& sql) { c->Execute(sql); }},
+        {"Query", [&](const std::string& sql) { c->Query(sql).Next(); }},
+        {"Prepare", [&](const std::string& sql) { c->Prepare(sql).Execute({}); }},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [way, run] : ways) {
+            SCOPED_TRACE(std::string(k.name) + " via " + way);
+            try {
+                run(k.sql);
+                ADD_FAILURE() << "ran";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.statement(), k.sql);
+                EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+            }
+            auto left = c->Query("SELECT COUNT(*) AS N FROM CODE");
+            ASSERT_TRUE(left.Next());
+            EXPECT_EQ(left.Int("N"), 1);
+        }
+    }
+    // A closing semicolon, blanks and a comment after the statement are no second statement.
+    auto cur = c->Query("SELECT CODE FROM CODE WHERE CATEGORY=:C ;  -- the one code\n", {Param::Text("C", "DEP")});
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("CODE"), "D1");
 }
 
 TEST_P(ConnectionTest, TableNamesInAnySpellingNameOneTable) {
@@ -135,6 +223,84 @@ TEST_P(ConnectionTest, BulkInsertKeepsAwkwardTextAndNulls) {
     EXPECT_EQ(cur.Text("DESC"), "line\nbreak");
     ASSERT_TRUE(cur.Next());
     EXPECT_TRUE(cur.IsNull("DESC"));
+}
+
+// Rows of an inserter that never reached Finish must not be stored, whether or
+// not a transaction surrounds it, and the connection must go on working. The
+// rows run past the COPY buffer, so part of them has reached the server.
+TEST_P(ConnectionTest, AbandonedBulkInsertStoresNothing) {
+    auto c = GetParam().Create();
+    auto codes = [&] {
+        auto cur = c->Query("SELECT COUNT(*) AS N FROM CODE");
+        cur.Next();
+        return cur.Int("N");
+    };
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside");
+        try {
+            std::optional<db::Transaction> tx;
+            if (inTransaction) tx.emplace(*c);
+            db::BulkInserter bulk(*c, "CODE", {"CODE", "CATEGORY", "DESC"});
+            for (int i = 0; i < 50000; ++i) bulk.Add({"C" + std::to_string(i), "DEP", "an abandoned row"});
+            throw std::runtime_error("run stopped");
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "run stopped");
+        }
+        EXPECT_EQ(codes(), 0);
+        c->Execute("INSERT INTO CODE (CODE, CATEGORY) VALUES ('D1', 'DEP')");
+        EXPECT_EQ(codes(), 1);
+        c->Execute("DELETE FROM CODE");
+    }
+}
+
+// Empty text and NULL read as 0, as blank host fields do; any other text that
+// is not a number must stop the work rather than print as 0.
+TEST_P(ConnectionTest, NumbersReadFromTextOrFailNamingTheColumn) {
+    auto c = GetParam().Create();
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        std::optional<double> number;  // nullopt: a DbError
+    };
+    const Case cases[] = {
+        {"NULL reads as 0", std::nullopt, 0},
+        {"empty text reads as 0", "", 0},
+        {"plain number", "42", 42},
+        {"blanks around a number", " 7.5 ", 7.5},
+        {"letters after digits", "12abc", std::nullopt},
+        {"a word", "abc", std::nullopt},
+        {"two points", "1.2.3", std::nullopt},
+    };
+    const std::string sql = "SELECT \"DESC\" AS VALUE FROM CODE WHERE CODE=:C";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->Execute("DELETE FROM CODE");
+        c->Execute("INSERT INTO CODE (CODE, CATEGORY, \"DESC\") VALUES ('N', 'DEP', :D)",
+                   {k.stored ? Param::Text("D", *k.stored) : Param::Null("D")});
+        auto cur = c->Query(sql, {Param::Text("C", "N")});
+        ASSERT_TRUE(cur.Next());
+        if (k.number) {
+            EXPECT_EQ(cur.Double("VALUE"), *k.number);
+            EXPECT_EQ(cur.Int("VALUE"), static_cast<std::int64_t>(*k.number));
+            EXPECT_EQ(cur.Money("VALUE"), util::Money::FromDouble(*k.number));
+            continue;
+        }
+        const std::string shown = "Column " + cur.ColumnName(0) + " holds \"" + *k.stored + "\", which is not ";
+        const std::pair<std::function<void()>, std::string> reads[] = {
+            {[&] { cur.Double("VALUE"); }, shown + "a number"},
+            {[&] { cur.Int("VALUE"); }, shown + "a whole number"},
+            {[&] { cur.Money("VALUE"); }, shown + "an amount"},
+        };
+        for (const auto& [read, message] : reads) {
+            try {
+                read();
+                ADD_FAILURE() << "read " << *k.stored;
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.what(), message);
+                EXPECT_EQ(e.statement(), sql);
+            }
+        }
+    }
 }
 
 TEST_P(ConnectionTest, StreamedQueryReadsEveryRowAlongsideOtherStatements) {
@@ -201,13 +367,17 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
         EXPECT_NE(std::string(e.what()).find("is not a database"), std::string::npos) << e.what();
     }
 
-    db::ConnectOptions wrong = folder.Options();
-    wrong.tablePassword = "not-the-key";
-    try {
-        db::Connection::Open(wrong);
-        FAIL() << "opened with a wrong password";
-    } catch (const db::ConnectError& e) {
-        EXPECT_EQ(std::string(e.what()).find("not-the-key"), std::string::npos);
+    // Wrong keys, a long one and one short enough to occur inside the
+    // engine's words: neither shows, and the words stay as the engine wrote them.
+    for (const char* key : {"not-the-key", "a"}) {
+        db::ConnectOptions wrong = folder.Options();
+        wrong.tablePassword = key;
+        try {
+            db::Connection::Open(wrong);
+            ADD_FAILURE() << "opened with a wrong password";
+        } catch (const db::ConnectError& e) {
+            EXPECT_STREQ(e.what(), "file is encrypted or is not a database") << key;
+        }
     }
 
     auto c = db::Connection::Open(folder.Options());
@@ -215,6 +385,192 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
     ASSERT_TRUE(cur.Next());
     EXPECT_EQ(cur.Text("EMP_NAME"), "Tan Ah Kow");
     EXPECT_FALSE(c->IsDictionaryConnection());
+}
+
+// A session whose set-up statements fail must not keep its server connection.
+// A physical replication session accepts no SQL, so the set-up fails after a
+// successful connect.
+TEST(PostgresConnect, FailedSessionSetUpLeavesNoConnectionBehind) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    o.connectPath = std::string(uri) + (std::string(uri).find('?') == std::string::npos ? "?" : "&") +
+                    "replication=true";
+    EXPECT_THROW(db::Connection::Open(o), db::ConnectError);
+
+    db::ConnectOptions admin;
+    admin.connectPath = uri;
+    auto c = db::Connection::Open(admin);
+    auto senderLeft = [&] {
+        auto cur = c->Query(
+            "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE backend_type='walsender' AND "
+            "application_name='payslip') AS LEFT_OPEN");
+        return cur.Next() && cur.Bool("LEFT_OPEN");
+    };
+    // The server ends a closed session's process a moment after the client goes.
+    for (int i = 0; i < 100 && senderLeft(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(senderLeft());
+}
+
+// libpq echoes a URI it cannot parse, whole or the token that failed, before
+// any server is asked; a password typed in the URI must not show.
+TEST(PostgresConnect, UriThatFailsToParseShowsNoPassword) {
+    struct Case {
+        const char* name;
+        const char* uri;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"broken escape in the user's password", "postgresql://u:pa%zzss@127.0.0.1:1/db",
+         "invalid percent-encoded token: \"***\""},
+        {"broken escape in a password parameter", "postgresql://127.0.0.1:1/db?sslmode=disable&password=pa%zzss",
+         "invalid percent-encoded token: \"***\""},
+        {"URI echoed whole", "postgresql://u:sekret@[::1",
+         "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
+         "\"postgresql://u:***@[::1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::ConnectOptions o;
+        o.connectPath = c.uri;
+        try {
+            db::Connection::Open(o);
+            ADD_FAILURE() << "connected";
+        } catch (const db::ConnectError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+// A server that takes the connection and then says nothing: the kernel
+// completes the handshake on a listening socket nobody accepts from. Should
+// the client never give up, the socket closes after a long while, so a
+// missing timeout fails the test instead of hanging it.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(addr.sin_port);
+        guard_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!done_.wait_for(lock, std::chrono::seconds(30), [this] { return finished_; })) CloseLocked();
+        });
+    }
+    ~SilentServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+            CloseLocked();
+        }
+        done_.notify_all();
+        guard_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    void CloseLocked() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread guard_;
+};
+
+// A frozen server must end the connect with a one-line message once the
+// connect timeout passes, whether the settings or the URI give the timeout.
+TEST(PostgresConnect, SilentServerTimesOut) {
+    struct Case {
+        const char* name;
+        const char* uriTail;
+        int settingSeconds;  // 0: the settings would wait without end
+    };
+    const Case cases[] = {
+        {"timeout from the settings", "", 2},
+        {"the URI's own timeout wins", "?connect_timeout=2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentServer server;
+        const std::string port = std::to_string(server.port());
+        db::ConnectOptions o;
+        o.connectPath = "postgresql://payroll@127.0.0.1:" + port + "/payroll" + c.uriTail;
+        o.timeouts.connectSeconds = c.settingSeconds;
+        try {
+            db::Connection::Open(o);
+            ADD_FAILURE() << "connected";
+        } catch (const db::ConnectError& e) {
+            EXPECT_EQ(e.what(), "connection to server at \"127.0.0.1\", port " + port + " failed: timeout expired");
+        }
+    }
+}
+
+// Keepalive probes only ask the peer's TCP stack; a live server busy with a
+// long statement answers them, and nothing else limits the statement.
+TEST(PostgresConnect, LongStatementOutlastsTheKeepaliveProbes) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    o.connectPath = uri;
+    o.timeouts.keepaliveIdleSeconds = 1;
+    o.timeouts.keepaliveIntervalSeconds = 1;
+    o.timeouts.keepaliveCount = 1;
+    auto c = db::Connection::Open(o);
+    auto cur = c->Query("SELECT 'done' AS STATE FROM (SELECT pg_sleep(3)) AS slept");
+    ASSERT_TRUE(cur.Next());
+    EXPECT_EQ(cur.Text("STATE"), "done");
+}
+
+// The fixed user and passwords are secrets, but short ones occur inside
+// ordinary words; only the quoted user name the server echoes is hidden.
+TEST(PostgresConnect, ShortSecretsLeaveTheServerMessageReadable) {
+    const char* uri = std::getenv("PAYSLIP_TEST_PG");
+    if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+    db::ConnectOptions o;
+    // The fixed user counts only when the URI names none.
+    o.connectPath = std::regex_replace(std::string(uri), std::regex("//[^@/]*@"), "//");
+    o.user = "x";
+    o.password = "e";
+    o.tablePassword = "o";
+    try {
+        db::Connection::Open(o);
+        ADD_FAILURE() << "connected as a role that does not exist";
+    } catch (const db::ConnectError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("FATAL:  role \"***\" does not exist"), std::string::npos) << what;
+        EXPECT_EQ(what.find("\"x\""), std::string::npos) << what;
+    }
+}
+
+TEST(ConnectPath, RedactedForShowingHidesOnlyTheUriPassword) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"password after the user", "postgresql://pay:s3cret@db.example:5432/payroll",
+         "postgresql://pay:***@db.example:5432/payroll"},
+        {"password parameter, among others", "postgres://db/payroll?sslmode=require&password=s3cret&user=pay",
+         "postgres://db/payroll?sslmode=require&password=***&user=pay"},
+        {"both places", "postgresql://pay:a@db/p?password=b", "postgresql://pay:***@db/p?password=***"},
+        {"user without password", "postgresql://pay@db/payroll", "postgresql://pay@db/payroll"},
+        {"IPv6 host is no user information", "postgresql://[::1]:5432/payroll", "postgresql://[::1]:5432/payroll"},
+        {"an @ after the path is no user information", "postgresql://db/pay:x@y", "postgresql://db/pay:x@y"},
+        {"a parameter merely ending in password", "postgresql://db/p?oldpassword=x", "postgresql://db/p?oldpassword=x"},
+        {"file path unchanged", "/data/pay:roll@x.db", "/data/pay:roll@x.db"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::RedactConnectPath(c.path), c.shown) << c.name;
 }
 
 TEST(ConnectPath, KindFollowsThePath) {

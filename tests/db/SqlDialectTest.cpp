@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/DbError.h"
+
 namespace {
 
 struct DialectCase {
@@ -67,10 +69,32 @@ TEST(SqlDialect, TableNamesInAnySpelling) {
     }
 }
 
-TEST(SqlDialect, RejectsUnterminatedLiteral) {
-    db::SqlDialect d(db::Engine::SQLite);
-    EXPECT_THROW(d.Translate("WHERE A='open"), std::invalid_argument);
-    EXPECT_THROW(d.Translate("SELECT \"open"), std::invalid_argument);
+struct RejectCase {
+    const char* name;
+    const char* input;
+    const char* message;
+};
+
+// A host fragment with an odd quote must reach the callers' failure path as a
+// DbError carrying the module's whole statement, not as some other exception.
+TEST(SqlDialect, RejectsUnterminatedQuotesAsDbErrorWithTheStatement) {
+    const RejectCase cases[] = {
+        {"literal left open", "SELECT * FROM EMPLOYEE WHERE 1=1 and (EMP_NAME='O'Brien')",
+         "unterminated string literal in statement"},
+        {"quoted identifier left open", "SELECT \"DESC FROM CODE", "unterminated quoted identifier in statement"},
+    };
+    for (const RejectCase& c : cases) {
+        for (db::Engine engine : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+            SCOPED_TRACE(c.name);
+            try {
+                db::SqlDialect(engine).Translate(c.input);
+                ADD_FAILURE() << "translated";
+            } catch (const db::DbError& e) {
+                EXPECT_STREQ(e.what(), c.message);
+                EXPECT_EQ(e.statement(), c.input);
+            }
+        }
+    }
 }
 
 }  // namespace

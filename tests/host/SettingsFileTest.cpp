@@ -1,10 +1,12 @@
 #include "host/SettingsFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "ScopedEnv.h"
@@ -119,6 +121,45 @@ TEST(ReadSettingsFile, EnvironmentWinsOverDefault) {
 TEST(ReadSettingsFile, ReadsTheProcessEnvironment) {
     hosttest::ScopedEnv user("PAYSLIP_DB_USER", "PROCESSUSER");
     EXPECT_EQ(host::ReadSettingsFile(HostDirWith("", "")).dbUser, "PROCESSUSER");
+}
+
+TEST(ReadSettingsFile, ServerWaitsHaveDefaultsAndFileValues) {
+    const host::Settings defaults = host::ReadSettingsFile(HostDirWith("", ""), LookupIn({}));
+    EXPECT_EQ(defaults.serverTimeouts.connectSeconds, 15);
+    EXPECT_EQ(defaults.serverTimeouts.keepaliveIdleSeconds, 60);
+    EXPECT_EQ(defaults.serverTimeouts.keepaliveIntervalSeconds, 10);
+    EXPECT_EQ(defaults.serverTimeouts.keepaliveCount, 5);
+
+    const host::Settings s = host::ReadSettingsFile(
+        HostDirWith("KORAL.Ini",
+                    "[SETTING]\nconnecttimeout=0\nKeepaliveIdle=30\nKeepaliveInterval=\nKeepaliveCount=3\n"),
+        LookupIn({}));
+    EXPECT_EQ(s.serverTimeouts.connectSeconds, 0);  // 0 is the engine's "wait without end", a valid choice
+    EXPECT_EQ(s.serverTimeouts.keepaliveIdleSeconds, 30);
+    EXPECT_EQ(s.serverTimeouts.keepaliveIntervalSeconds, 10);  // empty: the default
+    EXPECT_EQ(s.serverTimeouts.keepaliveCount, 3);
+}
+
+TEST(ReadSettingsFile, ServerWaitThatIsNoWholeNumberIsAnError) {
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a word", "ConnectTimeout=soon", "Setting ConnectTimeout in KORAL.Ini must be a whole number from 0 up, not \"soon\""},
+        {"a unit after the number", "KeepaliveIdle=60s",
+         "Setting KeepaliveIdle in KORAL.Ini must be a whole number from 0 up, not \"60s\""},
+        {"negative", "KeepaliveCount=-1", "Setting KeepaliveCount in KORAL.Ini must be a whole number from 0 up, not \"-1\""},
+        {"a fraction", "KeepaliveInterval=2.5",
+         "Setting KeepaliveInterval in KORAL.Ini must be a whole number from 0 up, not \"2.5\""},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = HostDirWith("KORAL.Ini", std::string("[SETTING]\n") + c.line + "\n");
+        EXPECT_THAT([&] { host::ReadSettingsFile(dir, LookupIn({})); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::StrEq(c.message)))
+            << c.name;
+    }
 }
 
 TEST(FindSettingsFile, MatchesTheNameIgnoringCase) {

@@ -25,6 +25,7 @@ DbInitResult RunDbInit(const DbInitJob& job) {
     o.password = settings.dbPassword;
     o.tablePassword = settings.tablePassword;
     o.tcpip = settings.tcpip;
+    o.timeouts = settings.serverTimeouts;
     o.create = true;
     auto connection = db::Connection::Open(o);
     DbInitResult result;

@@ -70,11 +70,5 @@ host::HostArguments SessionOptions::ToHostArguments() const {
     return a;
 }
 
-std::string RedactConnectPath(const std::string& path) {
-    static const std::regex userinfo(R"(^(postgres(?:ql)?://[^:@/]*):[^@/]*@)", std::regex::icase);
-    static const std::regex param(R"(([?&]password=)[^&]*)", std::regex::icase);
-    std::string out = std::regex_replace(path, userinfo, "$1:***@");
-    return std::regex_replace(out, param, "$1***");
-}
 
 }  // namespace tool

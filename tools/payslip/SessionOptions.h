@@ -45,7 +45,4 @@ CLI::Validator WholeNumber(std::string message, long long min, long long max);
 int ParsePeriod(const std::string& text);
 std::string CurrentPeriod();
 
-// A connect path fit to print: a password inside a URI is masked.
-std::string RedactConnectPath(const std::string& path);
-
 }  // namespace tool

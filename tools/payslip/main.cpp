@@ -14,6 +14,7 @@
 #include "run/TRptParamPaySlip.h"
 #include "SessionOptions.h"
 #include "db/DbError.h"
+#include "db/Redaction.h"
 #include "host/HostDir.h"
 #include "host/Session.h"
 #include "host/SettingsFile.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     try {
         if (dbInit->parsed()) {
             tool::DbInitResult r = tool::RunDbInit(init);
-            const std::string where = tool::RedactConnectPath(init.db);
+            const std::string where = db::RedactConnectPath(init.db);
             if (r.tablesCreated == r.tables)
                 std::cout << "created " << r.tables << " tables in " << where << "\n";
             else if (r.tablesCreated == 0)

@@ -1,0 +1,116 @@
+#include "db/Redaction.h"
+
+#include <cctype>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/SqliteConnection_p.h"
+
+namespace db {
+namespace {
+
+constexpr const char* kHidden = "***";
+
+// Where libpq reads a URI's parts: the user information runs up to the first
+// '@' before any '/', the query from the first '?' after it, split at '&'.
+struct UriSecrets {
+    struct Span {
+        size_t at;
+        size_t size;
+    };
+    std::vector<Span> passwords;  // in the order they appear
+};
+
+UriSecrets FindUriSecrets(std::string_view uri) {
+    UriSecrets found;
+    if (ClassifyConnectPath(uri) != PathKind::PostgresUri) return found;
+    size_t start = uri.find("://") + 3;
+    size_t p = start;
+    while (p < uri.size() && uri[p] != '@' && uri[p] != '/') ++p;
+    size_t hostStart = start;
+    if (p < uri.size() && uri[p] == '@') {
+        size_t colon = uri.substr(start, p - start).find(':');
+        if (colon != std::string_view::npos) found.passwords.push_back({start + colon + 1, p - start - colon - 1});
+        hostStart = p + 1;
+    }
+    size_t query = uri.find('?', hostStart);
+    while (query != std::string_view::npos && query < uri.size()) {
+        size_t end = uri.find('&', query + 1);
+        if (end == std::string_view::npos) end = uri.size();
+        std::string_view pair = uri.substr(query + 1, end - query - 1);
+        if (pair.substr(0, 9) == "password=") found.passwords.push_back({query + 1 + 9, pair.size() - 9});
+        query = end < uri.size() ? end : std::string_view::npos;
+    }
+    return found;
+}
+
+// %XX escapes decoded; false when an escape is broken.
+bool PercentDecode(std::string_view in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 >= in.size() || !std::isxdigit(static_cast<unsigned char>(in[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(in[i + 2])))
+            return false;
+        out += static_cast<char>(std::stoi(std::string(in.substr(i + 1, 2)), nullptr, 16));
+        i += 2;
+    }
+    return true;
+}
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+    if (what.empty() || what == with) return;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+std::string RedactConnectPath(std::string_view connectPath) {
+    std::string out(connectPath);
+    UriSecrets secrets = FindUriSecrets(connectPath);
+    // From the back, so the earlier positions stay valid.
+    for (auto it = secrets.passwords.rbegin(); it != secrets.passwords.rend(); ++it)
+        out.replace(it->at, it->size, kHidden);
+    return out;
+}
+
+// Engines echo a bad URI whole, or one part of it in double quotes (a token
+// that failed to decode, a user name); nothing else of a message can hold a
+// secret, so only those are touched and the engine's own words stay as written.
+std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
+    ReplaceAll(message, options.connectPath, RedactConnectPath(options.connectPath));
+
+    std::vector<std::string> secrets = {options.password, options.tablePassword, options.user};
+    for (const UriSecrets::Span& s : FindUriSecrets(options.connectPath).passwords) {
+        std::string raw(options.connectPath.substr(s.at, s.size));
+        std::string decoded;
+        if (PercentDecode(raw, decoded)) secrets.push_back(decoded);
+        secrets.push_back(std::move(raw));
+    }
+
+    std::string out;
+    out.reserve(message.size());
+    size_t i = 0;
+    while (i < message.size()) {
+        size_t open = message.find('"', i);
+        size_t close = open == std::string::npos ? std::string::npos : message.find('"', open + 1);
+        if (close == std::string::npos) {
+            out.append(message, i, std::string::npos);
+            break;
+        }
+        std::string token = message.substr(open + 1, close - open - 1);
+        bool secret = false;
+        for (const std::string& s : secrets) secret = secret || (!s.empty() && token == s);
+        out.append(message, i, open + 1 - i);
+        out += secret ? kHidden : token;
+        out += '"';
+        i = close + 1;
+    }
+    return out;
+}
+
+}  // namespace db
