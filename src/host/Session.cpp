@@ -34,8 +34,12 @@ void RunStartup(Session& session, std::unique_ptr<db::Connection>& connection,
     const std::string& hostDir = session.hostDir();
     TSessionContext& ctx = session.context();
 
-    db::ConnectOptions connect{args.ConnectPath, settings.dbUser, settings.dbPassword, settings.tablePassword,
-                               settings.tcpip};
+    db::ConnectOptions connect;
+    connect.connectPath = args.ConnectPath;
+    connect.user = settings.dbUser;
+    connect.password = settings.dbPassword;
+    connect.tablePassword = settings.tablePassword;
+    connect.tcpip = settings.tcpip;
     connect.timeouts = settings.serverTimeouts;
     connection = db::Connection::Open(connect);
 

@@ -335,7 +335,9 @@ TEST(ToolUsage, BadInputIsAUsageError) {
         RunResult r = RunTool(c.args);
         EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
         EXPECT_FALSE(r.err.empty()) << c.name;
-        if (*c.message) EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.name;
+        if (*c.message) {
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.name;
+        }
     }
     // An unreachable database is one "DBPATH : " line without the password.
     for (const std::string db : {"/nonexistent/payroll.db", "postgresql://someone:hush-hush@127.0.0.1:1/payroll"}) {
@@ -452,7 +454,7 @@ void BuildTogether(const db::ConnectOptions& o, const std::string& hostDir, cons
 TEST(ToolBuild, TwoClerksAtOnceOnAnEmbeddedDatabase) {
     const std::string hostDir = HostDirWithTablePassword("two-clerks");
     const std::string dir = testsupport::MakeTempDir("clerks");
-    for (const std::string path : {dir + "/payroll.db", dir + "/payroll"}) {
+    for (const std::string& path : {dir + "/payroll.db", dir + "/payroll"}) {
         SCOPED_TRACE(path);
         RunResult init = RunTool({"db", "init", "--db", path, "--demo", "1000", "--period", "202405", "--host-dir", hostDir});
         ASSERT_EQ(init.status, 0) << init.err;
