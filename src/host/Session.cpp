@@ -34,14 +34,7 @@ void RunStartup(Session& session, std::unique_ptr<db::Connection>& connection,
     const std::string& hostDir = session.hostDir();
     TSessionContext& ctx = session.context();
 
-    db::ConnectOptions connect;
-    connect.connectPath = args.ConnectPath;
-    connect.user = settings.dbUser;
-    connect.password = settings.dbPassword;
-    connect.tablePassword = settings.tablePassword;
-    connect.tcpip = settings.tcpip;
-    connect.timeouts = settings.serverTimeouts;
-    connection = db::Connection::Open(connect);
+    connection = db::Connection::Open(ConnectOptionsFor(settings, args.ConnectPath));
 
     mainWindow = std::make_unique<TFormMain>(*connection, ctx);
     mainWindow->FormCreate();

@@ -96,4 +96,15 @@ Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env) {
     return settings;
 }
 
+db::ConnectOptions ConnectOptionsFor(const Settings& settings, const std::string& connectPath) {
+    db::ConnectOptions o;
+    o.connectPath = connectPath;
+    o.user = settings.dbUser;
+    o.password = settings.dbPassword;
+    o.tablePassword = settings.tablePassword;
+    o.tcpip = settings.tcpip;
+    o.timeouts = settings.serverTimeouts;
+    return o;
+}
+
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "db/Connection.h"
 #include "db/ServerTimeouts.h"
 
 namespace host {
@@ -48,5 +49,9 @@ std::optional<std::filesystem::path> FindSettingsFile(const std::string& hostDir
 // number from 0 up is, naming the key and the value.
 Settings ReadSettingsFile(const std::string& hostDir);
 Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env);
+
+// How the module connects to the database a connect path names: the fixed
+// login, the table password, the transport and the server waits of settings.
+db::ConnectOptions ConnectOptionsFor(const Settings& settings, const std::string& connectPath);
 
 }  // namespace host

@@ -19,13 +19,7 @@ DbInitResult RunDbInit(const DbInitJob& job) {
     const std::string period = job.period.value_or(CurrentPeriod());
     ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
-    db::ConnectOptions o;
-    o.connectPath = job.db;
-    o.user = settings.dbUser;
-    o.password = settings.dbPassword;
-    o.tablePassword = settings.tablePassword;
-    o.tcpip = settings.tcpip;
-    o.timeouts = settings.serverTimeouts;
+    db::ConnectOptions o = host::ConnectOptionsFor(settings, job.db);
     o.create = true;
     auto connection = db::Connection::Open(o);
     DbInitResult result;
