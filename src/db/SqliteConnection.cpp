@@ -85,7 +85,13 @@ std::string Float8Text(double d) {
     char buf[64];
     auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     std::string_view text(buf, static_cast<size_t>(sci.ptr - buf));
-    int exponent = std::atoi(text.data() + text.find('e') + 1);
+    // The exponent ends where to_chars stopped: buf holds no terminating NUL.
+    const char* e = text.data() + text.find('e') + 1;
+    const bool negative = *e == '-';
+    if (*e == '+' || *e == '-') ++e;
+    int exponent = 0;
+    std::from_chars(e, sci.ptr, exponent);
+    if (negative) exponent = -exponent;
     if (exponent < -4 || exponent >= 15) return std::string(text);
     auto fixed = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
     return std::string(buf, fixed.ptr);
