@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <filesystem>
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 #include "db/CursorImpl_p.h"
@@ -171,7 +173,32 @@ PreparedStatement::PreparedStatement(std::unique_ptr<Impl> impl) : impl_(std::mo
 PreparedStatement::PreparedStatement(PreparedStatement&&) noexcept = default;
 PreparedStatement& PreparedStatement::operator=(PreparedStatement&&) noexcept = default;
 PreparedStatement::~PreparedStatement() = default;
-void PreparedStatement::Execute(const Params& params) { impl_->Execute(params); }
+void PreparedStatement::Execute(const Params& params) {
+    if (!impl_->observed) {
+        impl_->observed = true;
+        ObserveStatement(impl_->text, params);
+    }
+    impl_->Execute(params);
+}
+
+namespace {
+// Checked without the lock first: a run without an observer pays one load.
+std::atomic<bool> gHasObserver{false};
+std::mutex gObserverMutex;
+Connection::StatementObserver gObserver;
+}  // namespace
+
+void Connection::SetStatementObserver(StatementObserver observer) {
+    std::lock_guard lock(gObserverMutex);
+    gObserver = std::move(observer);
+    gHasObserver = static_cast<bool>(gObserver);
+}
+
+void ObserveStatement(std::string_view moduleSql, const Params& params) {
+    if (!gHasObserver.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(gObserverMutex);
+    if (gObserver) gObserver(std::string(moduleSql), params);
+}
 const std::string& PreparedStatement::Text() const { return impl_->text; }
 
 Connection::Connection(PathKind kind, std::string connectPath, Engine engine)

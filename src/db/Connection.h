@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -168,6 +169,13 @@ public:
     std::string ReadCustomSetting(const std::string& module, const std::string& parameter);
 
     const SqlDialect& dialect() const { return dialect_; }
+
+    // Sees every statement the module sends (Execute, Query, QueryStream, and
+    // a prepared statement at its first run), in the module's dialect with its
+    // parameters, before translation, so that tests can collect what the code
+    // really sends. One observer per process; an empty function removes it.
+    using StatementObserver = std::function<void(const std::string& moduleSql, const Params& params)>;
+    static void SetStatementObserver(StatementObserver observer);
 
 protected:
     Connection(PathKind kind, std::string connectPath, Engine engine);

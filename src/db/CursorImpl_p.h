@@ -32,7 +32,11 @@ public:
     virtual ~Impl() = default;
     virtual void Execute(const Params& params) = 0;
     std::string text;
+    bool observed = false;
 };
+
+// Hands a statement to the observer of Connection::SetStatementObserver, if any.
+void ObserveStatement(std::string_view moduleSql, const Params& params);
 
 // Puts the parameter values in the order the translated text binds them.
 // A parameter the statement names but the caller did not set is an error.

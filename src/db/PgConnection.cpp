@@ -169,6 +169,7 @@ public:
     }
 
     std::int64_t Execute(std::string_view sql, const Params& params) override {
+        ObserveStatement(sql, params);
         std::string moduleText(sql);
         TranslatedSql t = dialect_.Translate(sql);
         Result r = Run(t.text, OrderParams(t, params, moduleText), moduleText);
@@ -177,6 +178,7 @@ public:
     }
 
     Cursor Query(std::string_view sql, const Params& params) override {
+        ObserveStatement(sql, params);
         std::string moduleText(sql);
         TranslatedSql t = dialect_.Translate(sql);
         auto impl = std::make_unique<PgCursor>(Run(t.text, OrderParams(t, params, moduleText), moduleText));
@@ -322,6 +324,7 @@ private:
 };
 
 Cursor PgConnection::QueryStream(std::string_view sql, const Params& params) {
+    ObserveStatement(sql, params);
     std::string moduleText(sql);
     TranslatedSql t = dialect_.Translate(sql);
     return Cursor(std::make_unique<PgStreamCursor>(*this, t, OrderParams(t, params, moduleText), moduleText));

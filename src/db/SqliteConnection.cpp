@@ -211,6 +211,7 @@ public:
     }
 
     std::int64_t Execute(std::string_view sql, const Params& params) override {
+        ObserveStatement(sql, params);
         std::string moduleText(sql);
         TranslatedSql t = dialect_.Translate(sql);
         SqliteStmt stmt(db_, t.text, moduleText);
@@ -223,6 +224,7 @@ public:
     }
 
     Cursor Query(std::string_view sql, const Params& params) override {
+        ObserveStatement(sql, params);
         std::string moduleText(sql);
         TranslatedSql t = dialect_.Translate(sql);
         auto stmt = std::make_unique<SqliteStmt>(db_, t.text, moduleText);
