@@ -144,7 +144,7 @@ void TFormPayslip::ApplyLayoutVariant(int number) {
         if (p.CheckBoxOccp) SetVisible({"ppLabelOCCP", "ppLabelOCCP1", "ppDBTextOccp"}, true);
         break;
     case 7:
-        if (session_.CustomId2 == "ZQB") {
+        if (session_.Site.InternCaptions) {
             layout_.Element("ppLabel22").visible = false;
             layout_.Element("ppDBText7").visible = true;
             layout_.Element("plblDEPT").caption = "SCHOOL:";
@@ -340,7 +340,7 @@ std::optional<std::string> TFormPayslip::CodeDescription(const std::string& cate
 }
 
 std::string TFormPayslip::ppLabel9GetText(const RowView& row) {
-    if (session_.CompanyMode != "COID" || session_.CompanyId == "GRIDHAVEN") return session_.CompanyName;
+    if (!session_.Site.CompanyLineFromCode || session_.Site.CompanyNameFromHost) return session_.CompanyName;
     std::string code = row.Text("COMPANY_CODE");
     return CodeDescription("COM", code).value_or(code);
 }

@@ -62,16 +62,16 @@ void ReportPreparation::PrepareReportForm() {
     form_.OpenCodeList();
     steps_.OpenLeaveTables();
     steps_.OpenChequeNumbers();
-    if (session_.CustomId1 == "OSTRAVELK") {
+    if (session_.Site.CurrencySplit) {
         form_.Layout().Element("ppRegion3").visible = true;
         if (stopped([&] { steps_.BuildCurrencySplit(); })) return;
     }
-    if (session_.IsPublishingSite()) {
-        if (session_.UserId == "ZURUREDE") ui_.ShowMessage(" USERID : " + session_.CustomId1 + " CREATE MODULE1");
+    if (session_.Site.IsPublishingSite) {
+        if (session_.Site.DiagnosticUser) ui_.ShowMessage(" USERID : " + session_.CustomId1 + " CREATE MODULE1");
         steps_.CreatePublishingWindow();
     }
-    if (session_.CustomId2 == "BELMONTIQ") steps_.UseSecondMedicalClaimsStatement();
-    if (session_.CustomId3 == "KESTRAVO" && stopped([&] { steps_.MergeOtherPayroll(); })) return;
+    if (session_.Site.SecondMedicalClaimsStatement) steps_.UseSecondMedicalClaimsStatement();
+    if (session_.Site.OtherPayrollMerge && stopped([&] { steps_.MergeOtherPayroll(); })) return;
     form_.ApplyLayoutVariant(11);
     form_.ApplyLayoutVariant(12);
     steps_.OpenPayGroupPeriods();
@@ -104,7 +104,7 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
 
     form_.ApplyCustomFormat();
     totals_.ReopenCurrent(connection_);
-    if (session_.CustomId1 != "STAFFER_NIMBLEX") steps_.BuildBankDistribution();
+    if (!session_.Site.SkipsBankDistribution) steps_.BuildBankDistribution();
     form_.HideCpfBlock();
 
     if (!rows) {

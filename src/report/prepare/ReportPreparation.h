@@ -39,7 +39,7 @@ public:
                       const run::RunParameters& parameters, ui::UserInterface& ui, ReportSteps* steps = nullptr);
     ~ReportPreparation();
 
-    // The site's HR mailbox, which the PALUMBRINE site restricts the rows to.
+    // The site's HR mailbox, which a RowsOfSiteMailbox site restricts the rows to.
     void SetSiteMailbox(std::string mailbox) { siteMailbox_ = std::move(mailbox); }
 
     // Runs when the form is created: settings, layout variants and the
