@@ -16,6 +16,7 @@
 #include "report/engine/Renderer.h"
 #include "report/payslip/PayslipLayout.h"
 #include "run/RunParameters.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 
@@ -150,9 +151,7 @@ protected:
             "PAY_MESSAGE1,PAY_MESSAGE2) VALUES ('2024','ACME PTE LTD','1 RAFFLES PLACE','#10-01','048616',"
             "'199901234K','6123 4567','6123 4568','www.acme.example','Global message one','Global message two')");
 
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
+        session = testsupport::StandardSession();
         session.CompanyName = "ACME PTE LTD";
         session.CompanyId = "ACME";
     }
@@ -346,7 +345,7 @@ TEST_F(PayslipLayoutTest, TheCpfBlockIsInTheLayoutUntilHidden) {
 // ---- layout variants ------------------------------------------------------
 
 TEST_F(PayslipLayoutTest, ZqbSiteRenamesTheCaptionsAndDropsTheDeductionHeading) {
-    session.CustomId2 = "ZQB";
+    session.Site.InternCaptions = true;
     settings.TotEarnDisplay = "GROSS EARNINGS";  // the ZQB caption comes later and wins
     const Page page = Render()[0];
     EXPECT_EQ(TextOf(page, "plblDEPT"), "SCHOOL:");
@@ -405,12 +404,12 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
          [](PayslipLayoutTest& t) { t.parameters.DBRadioGroupMsg = 1; },
          {{"ppLabelMessage1", "Global message one"}, {"ppLabelMessage2", "Global message two"}}},
         {"company-id mode: the company code's description",
-         [](PayslipLayoutTest& t) { t.session.CompanyMode = "COID"; },
+         [](PayslipLayoutTest& t) { t.session.Site.CompanyLineFromCode = true; },
          {{"ppLabel9", "ACME HOLDINGS PTE LTD"}}},
         {"company-id mode of the exempt company",
          [](PayslipLayoutTest& t) {
-             t.session.CompanyMode = "COID";
-             t.session.CompanyId = "GRIDHAVEN";
+             t.session.Site.CompanyLineFromCode = true;
+             t.session.Site.CompanyNameFromHost = true;
          },
          {{"ppLabel9", "ACME PTE LTD"}}},
         {"currency split block stays hidden", [](PayslipLayoutTest&) {}, {{"ppLabel36", ""}, {"ppLabel42", ""}}},
@@ -419,8 +418,7 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
         SCOPED_TRACE(c.name);
         settings = ReportSettings();
         parameters = run::RunParameters();
-        session.CompanyMode.clear();
-        session.CompanyId = "ACME";
+        session.Site = host::SiteProfile();
         c.set(*this);
         const Page page = Render()[0];
         for (const auto& [id, text] : c.texts) EXPECT_EQ(TextOf(page, id), text) << id;
@@ -428,7 +426,7 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
 }
 
 TEST_F(PayslipLayoutTest, CompanyIdModePrintsTheCodeWithoutDescription) {
-    session.CompanyMode = "COID";
+    session.Site.CompanyLineFromCode = true;
     EXPECT_EQ(TextOf(Render()[1], "ppLabel9"), "CO9");
 }
 

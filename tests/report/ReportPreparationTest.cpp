@@ -20,6 +20,7 @@
 #include "report/prepare/ReadReportSettings.h"
 #include "report/prepare/ReportRowsStatement.h"
 #include "support/PayrollFixture.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 
@@ -59,10 +60,7 @@ class PreparationTest : public ::testing::TestWithParam<testsupport::EngineCase>
 protected:
     void SetUp() override {
         c = GetParam().Create();
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
-        session.Cycle = "E";
+        session = testsupport::StandardSession();
     }
 
     // Four employees; two share a name. Each has two lines for ADMIN, written
@@ -181,6 +179,7 @@ TEST_P(PreparationTest, PreparationStepsInOrderPerSite) {
         s.CustomId3 = k.customId3;
         s.SiteKey = k.siteKey;
         s.UserId = k.user;
+        s.Site = host::SiteProfile::From(s);
         ui::ScriptedUserInterface scripted;
         RecordingSteps steps;
         steps.failing = k.failing;
@@ -339,7 +338,7 @@ TEST_P(PreparationTest, BankDistributionIsSkippedAtTheNimblexSite) {
     testsupport::PayrollFixture f(*c);
     WriteStaff(f);
     f.Write();
-    session.CustomId1 = "STAFFER_NIMBLEX";
+    session.Site.SkipsBankDistribution = true;
     RecordingSteps steps;
     TFormPayslip form(*c, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
