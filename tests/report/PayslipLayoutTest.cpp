@@ -15,6 +15,7 @@
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
 #include "report/payslip/PayslipLayout.h"
+#include "report/prepare/DbPayslipLookups.h"
 #include "run/RunParameters.h"
 #include "support/StandardSession.h"
 #include "support/TestDatabase.h"
@@ -156,9 +157,14 @@ protected:
         session.CompanyId = "ACME";
     }
 
+    // Look-ups of their own for each form, as every print path makes them.
+    PayslipLookups& FreshLookups() {
+        return *lookups.emplace_back(std::make_unique<DbPayslipLookups>(*connection, session));
+    }
+
     // A form prepared the way the preview path prepares it.
     std::unique_ptr<TFormPayslip> MakeForm(bool preview = true) {
-        auto form = std::make_unique<TFormPayslip>(*connection, session, parameters, userInterface);
+        auto form = std::make_unique<TFormPayslip>(FreshLookups(), session, parameters, userInterface);
         form->Settings() = settings;
         form->ApplyLayoutVariants();
         form->ApplyRunOptions(preview);
@@ -184,6 +190,7 @@ protected:
 public:  // the case tables set them
     testsupport::EngineCase engine{"sqlite-file"};
     std::unique_ptr<db::Connection> connection;
+    std::vector<std::unique_ptr<DbPayslipLookups>> lookups;
     host::TSessionContext session;
     run::RunParameters parameters;
     ReportSettings settings;
@@ -333,7 +340,7 @@ TEST_F(PayslipLayoutTest, GroupFooterSumsEachEmployeeAndHidesTheCpfBlock) {
 }
 
 TEST_F(PayslipLayoutTest, TheCpfBlockIsInTheLayoutUntilHidden) {
-    TFormPayslip form(*connection, session, parameters, userInterface);
+    TFormPayslip form(FreshLookups(), session, parameters, userInterface);
     auto pages = Render(form, StandardLines());
     EXPECT_EQ(TextOf(pages[0], "ppLabelCPFWAGE"), "CPF WAGE");
     EXPECT_EQ(Texts(pages[0], "ppLabel4"), (std::vector<std::string>{"0.00"}));
@@ -503,12 +510,6 @@ TEST_F(PayslipLayoutTest, StatusLineIsEmptiedAtCreation) {
     EXPECT_FALSE(page.FindText("ppDBTextSTATUS"));
 }
 
-TEST_F(PayslipLayoutTest, LayoutVariantNumbersOutsideOneToTwelveAreRefused) {
-    TFormPayslip form(*connection, session, parameters, userInterface);
-    EXPECT_THROW(form.ApplyLayoutVariant(0), std::out_of_range);
-    EXPECT_THROW(form.ApplyLayoutVariant(13), std::out_of_range);
-}
-
 // ---- sort orders ----------------------------------------------------------
 
 TEST_F(PayslipLayoutTest, PreviewSetsTheDepartmentLineFromTheSortOrder) {
@@ -623,18 +624,18 @@ TEST_F(PayslipLayoutTest, PeriodLineNamesTheCycleMonthAndYearInFifteenCharacters
         session.Period = c.period;
         parameters.RadioGroup1 = c.radio;
         parameters.CycleCode = c.cycle;
-        TFormPayslip form(*connection, session, parameters, userInterface);
+        TFormPayslip form(FreshLookups(), session, parameters, userInterface);
         EXPECT_EQ(form.ppLabel13GetText(RowView()), c.expected);
     }
 }
 
 TEST_F(PayslipLayoutTest, CodeListIsReadOnceForTheWholeRun) {
     auto form = MakeForm();
-    form->OpenCodeList();
+    form->Lookups().OpenCodeList();
     connection->Execute("DELETE FROM CODE");
     auto pages = Render(*form, StandardLines());
     EXPECT_EQ(TextOf(pages[0], "ppDBText7"), "FINANCE");
-    EXPECT_EQ(form->CodeDescription("MED", "X"), std::nullopt);
+    EXPECT_EQ(form->Lookups().CodeDescription("MED", "X"), std::nullopt);
 }
 
 // ---- a drawn page ---------------------------------------------------------

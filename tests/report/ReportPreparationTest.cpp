@@ -15,6 +15,7 @@
 #include "host/ScopedEnv.h"
 #include "report/engine/PageSink.h"
 #include "report/payslip/TFormPayslip.h"
+#include "report/prepare/DbPayslipLookups.h"
 #include "report/prepare/PayslipTotals.h"
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReadReportSettings.h"
@@ -139,7 +140,8 @@ TEST_P(PreparationTest, RelayThatIsNotAWholeNumberStopsThePreparation) {
         std::invalid_argument);
 
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     preparation.PrepareReportForm();
     EXPECT_EQ(ui.Texts(Kind::Message), Names{"'2.5' is not a valid integer value"});
@@ -183,7 +185,8 @@ TEST_P(PreparationTest, PreparationStepsInOrderPerSite) {
         ui::ScriptedUserInterface scripted;
         RecordingSteps steps;
         steps.failing = k.failing;
-        TFormPayslip form(*c, s, run, scripted);
+        DbPayslipLookups lookups(*c, s);
+        TFormPayslip form(lookups, s, run, scripted);
         ReportPreparation preparation(form, *c, s, run, scripted, &steps);
         preparation.PrepareReportForm();
         EXPECT_EQ(steps.calls, k.expected);
@@ -305,7 +308,8 @@ TEST_P(PreparationTest, RowsThatCannotBeOpenedAreReportedAndTraced) {
     c->Execute("DROP TABLE EMPSERV");
 
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     PageCollector pages;
     PreviewResult result = preparation.RunPreview(pages);
@@ -340,7 +344,8 @@ TEST_P(PreparationTest, BankDistributionIsSkippedAtTheNimblexSite) {
     f.Write();
     session.Site.SkipsBankDistribution = true;
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     PageCollector pages;
     EXPECT_TRUE(preparation.RunPreview(pages).rowsOpened);

@@ -74,9 +74,10 @@ private:
 // temporary folder.
 std::string ErrorSqlPath();
 
-// The Preview action after the build: creates the report form, prepares it,
-// applies the run options (department line from the sort included), previews
-// into output and releases the form.
+// The Preview action after the build: creates the report form on the
+// database's look-ups (DbPayslipLookups), prepares it, applies the run options
+// (department line from the sort included), previews into output and releases
+// the form.
 PreviewResult PreviewPayslips(db::Connection& connection, const host::TSessionContext& session,
                               const run::RunParameters& parameters, ui::UserInterface& ui, PageSink& output,
                               const std::string& siteMailbox = {}, ReportSteps* steps = nullptr);
