@@ -23,7 +23,7 @@ struct HostArguments {
     std::int32_t Unused12 = 0;         // 12
     std::int32_t Unused13 = 0;         // 13
     std::int32_t Unused14 = 0;         // 14
-    std::string CompanyMode;           // 15: "COID", "CASUAL_COID" or anything else
+    std::string CompanyMode;           // 15: read by ReadCompanyMode
     std::string HostSiteKey;           // 16
     std::string CompanyId;             // 17: also the base name of the images
     std::int32_t Period = 0;           // 18: 100 * year + month

@@ -10,8 +10,6 @@
 namespace host {
 namespace {
 
-constexpr const char* kDiagnosticUser = "ZURUREDE";
-
 void AppendLine(std::string& out, const std::string& name, const std::string& value) {
     out += name;
     out += ": ";
@@ -39,19 +37,19 @@ void RunStartup(Session& session, std::unique_ptr<db::Connection>& connection,
     mainWindow = std::make_unique<TFormMain>(*connection, ctx);
     mainWindow->FormCreate();
 
-    // COID mode runs under the id "MCO", and its logo path is the bare host
-    // folder rather than a file.
+    const CompanyMode mode = ReadCompanyMode(args.CompanyMode);
+    const bool diagnostic = IsDiagnosticUser(args.UserId);
     std::string companyId = args.CompanyId;
     std::string logoPath = hostDir;
-    if (args.CompanyMode == "COID") {
-        companyId = "MCO";
+    if (mode.companyId) {
+        companyId = *mode.companyId;
     } else if (!companyId.empty()) {
         logoPath = HostFilePath(hostDir, "IMAGE\\" + companyId + ".JPG");
     } else {
         logoPath.clear();
     }
     ctx.LogoPath = logoPath;
-    if (args.UserId == kDiagnosticUser) ui.ShowMessage("PATH " + ctx.LogoPath);
+    if (diagnostic) ui.ShowMessage("PATH " + ctx.LogoPath);
     ctx.WatermarkPath = HostFilePath(hostDir, "IMAGE\\" + companyId + "_WATERMARK.PNG");
 
     ctx.HideOvertime = args.HideOvertime == "HIDEOT";
@@ -74,18 +72,14 @@ void RunStartup(Session& session, std::unique_ptr<db::Connection>& connection,
     ctx.HostSiteKey = args.HostSiteKey;
     ctx.CompanyName = args.CompanyName;
     ctx.QueryCode = queryCode;
-    ctx.CompanyMode = args.CompanyMode;
     ctx.QueryDescription = args.ExtraFilter;
     ctx.CompanyId = companyId;
 
-    if (args.UserId == kDiagnosticUser) ui.ShowMessage("DLL QUERY : " + args.QueryWhere);
+    if (diagnostic) ui.ShowMessage("DLL QUERY : " + args.QueryWhere);
 
-    if (args.CompanyMode == "CASUAL_COID") {
-        ctx.CasualMode = "CASUAL";
-        ctx.CompanyMode = "COID";
-    } else {
-        ctx.CasualMode = args.CompanyMode;
-    }
+    ctx.CompanyMode = mode.companyMode;
+    ctx.CasualMode = mode.casualMode;
+    ctx.Site = SiteProfile::From(ctx);
 
     mainWindow->FormShow();
 }

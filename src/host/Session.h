@@ -66,8 +66,8 @@ private:
 
 // The host's start-up up to the main window's show step: connects, creates the
 // main window (site settings), stores the arguments in the session context and
-// runs the show step (year and company title). The diagnostic user "ZURUREDE"
-// gets two information messages through `ui`. Every failure on the way is
+// runs the show step (year and company title). The diagnostic user (see
+// SiteProfile) gets two information messages through `ui`. Every failure on the way is
 // thrown as StartupError.
 std::unique_ptr<Session> StartSession(const HostArguments& arguments, const StartupOptions& options,
                                       ui::UserInterface& ui);

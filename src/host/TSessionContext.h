@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/SiteProfile.h"
+
 namespace host {
 
 // The session of one call: the host's arguments and the site settings, read by
@@ -42,10 +44,8 @@ struct TSessionContext {
     std::string PayCode1;
     std::string CompanyCode;
 
-    // Sites that store pay advices in the publishing database.
-    bool IsPublishingSite() const {
-        return CustomId1 == "EPAYSLIP" || CustomId1 == "STAFFER_NIMBLEX" || SiteKey == "STAFFER_NIMBLEX";
-    }
+    // What the fields above switch, derived once at start-up.
+    SiteProfile Site;
 };
 
 }  // namespace host

@@ -39,7 +39,7 @@ public:
     // already. The audit line is the caller's.
     virtual void DeleteResignedStaff() = 0;
 
-    // The user-login check before Generate at "PWD" sites: true only when
+    // The user-login check before Generate at PasswordBeforeGenerate sites: true only when
     // the user confirmed the password of userId.
     virtual bool ConfirmUserPassword(const std::string& userId) = 0;
 };

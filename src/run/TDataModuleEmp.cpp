@@ -79,7 +79,7 @@ std::string LastValue(const Rows& rows, Value value) {
 TDataModuleEmp::TDataModuleEmp(db::Connection& connection, const host::TSessionContext& session, ui::UserInterface& ui)
     : connection_(connection), session_(session), ui_(ui) {
     wwTableEmpSql_ = "SELECT * FROM EMPLOYEE";
-    if (connection_.ReadCustomSetting("CUSTOMID1", "PELGRIN") == "PELGRIN") {
+    if (host::EmployeeTableUsesAccessFilter(connection_)) {
         wwTableEmpSql_ = "SELECT * FROM EMPLOYEE WHERE EMP_NO is not Null";
         if (!session_.AccessFilter.empty()) wwTableEmpSql_ += "\n" + session_.AccessFilter;
     }

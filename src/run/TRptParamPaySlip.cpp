@@ -37,8 +37,8 @@ TRptParamPaySlip::TRptParamPaySlip(db::Connection& connection, const host::TSess
     activePage_ = "Parameter";
     parameters_.CycleCode = session_.Cycle;
     dataModuleEmp_ = std::make_unique<TDataModuleEmp>(connection_, session_, ui_);
-    if (session_.CompanyMode == "COID") caption_ = "Payslip Dialog CO version";
-    if (session_.CustomId2 == "TREMONDA") panel3Visible_ = true;
+    if (session_.Site.CompanyDialogCaption) caption_ = "Payslip Dialog CO version";
+    if (session_.Site.OutputFolderPanel) panel3Visible_ = true;
 }
 
 TRptParamPaySlip::~TRptParamPaySlip() = default;
@@ -127,7 +127,7 @@ bool TRptParamPaySlip::PreviewRun() {
 
 bool TRptParamPaySlip::GenerateRun() {
     // Options changed in the dialog are used for this run but saved on close.
-    if (session_.CustomId3 == "PWD" && !actions_.ConfirmUserPassword(session_.UserId)) return false;
+    if (session_.Site.PasswordBeforeGenerate && !actions_.ConfirmUserPassword(session_.UserId)) return false;
     if (!actions_.BuildPayslipLines(parameters_)) return false;
     WriteAuditLine(connection_, session_,
                    GenerateOperationText(parameters_.wwDBLookupComboDlg1, parameters_.wwDBLookupComboDlg2));
@@ -147,7 +147,7 @@ bool TRptParamPaySlip::ViewRun() {
 }
 
 bool TRptParamPaySlip::DeleteResignedStaff() {
-    if (session_.CustomId1 != "STAFFER_NIMBLEX" && session_.SiteKey != "STAFFER_NIMBLEX") return false;
+    if (!session_.Site.PurgesResignedStaff) return false;
     if (!ui_.AskYesNo("Delete Resigned staff?")) return false;
     actions_.DeleteResignedStaff();
     WriteAuditLine(connection_, session_, kDeleteResigneeOperation);

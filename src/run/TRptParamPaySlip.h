@@ -30,8 +30,8 @@ class RunActions;
 class TRptParamPaySlip {
 public:
     // Creation: page "Parameter", CycleCode from the session's Cycle, the
-    // selection lookups (TDataModuleEmp), the COID title and the TREMONDA
-    // output-folder panel. Engine errors of the lookups propagate.
+    // selection lookups (TDataModuleEmp), the company-version caption and
+    // the output-folder panel of their sites. Engine errors of the lookups propagate.
     TRptParamPaySlip(db::Connection& connection, const host::TSessionContext& session, ui::UserInterface& ui,
                      RunActions& actions);
     ~TRptParamPaySlip();

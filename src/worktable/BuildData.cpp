@@ -150,7 +150,7 @@ const std::vector<ForeignEntry>& BuildData::ForeignEntries(const std::string& em
 
 void BuildData::OpenCasualSummary() {
     casual_.clear();
-    const bool harbourly = session_.HostSiteKey == "HARBOURLY";
+    const bool harbourly = session_.Site.CasualDepartmentLines;
     auto cur = c_.Query(statements_.CasualSummary(), {db::Param::Text("PERIOD", session_.Period)});
     while (cur.Next())
         casual_.push_back({cur.Text("EMPCODE"), cur.Money("RATE"), cur.Money("AMOUNT"), cur.Double("HOUR"),

@@ -128,14 +128,14 @@ void WriteTrace(const std::string& text, ui::UserInterface& ui) {
 // cannot be opened or the user stopped waiting for another build.
 bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run::RunParameters& params,
               ui::UserInterface& ui, BuildData& data, const BuildStatements& st, BuildSummary& sum) {
-    if (session.CasualMode == "CASUAL") data.OpenCasualSummary();
+    if (session.Site.CasualWorkers) data.OpenCasualSummary();
     // The claim list is read anew by every build: a missing table fails here,
     // before the user's lines are touched.
     c.CheckTableOpens("MEDICAL");
 
     ui.ShowProgress(100, "release Datasource");
     const std::string selection = st.Selection();
-    if (session.UserId == "ZURUREDE") {
+    if (session.Site.DiagnosticUser) {
         ui.ShowMessage("SQL:" + selection);
         WriteTrace(selection, ui);
     }
@@ -196,9 +196,9 @@ bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run
             if (!include) continue;
             processed = true;
             producers.SetRow(r, std::move(details));
-            if (session.CasualMode == "CASUAL") producers.AddCasualLines();
+            if (session.Site.CasualWorkers) producers.AddCasualLines();
             else producers.AddBasicWageLine();
-            if (session.CustomId2 == "ZQB") producers.AddNonPayableLine();
+            if (session.Site.NonPayableAllowanceLine) producers.AddNonPayableLine();
             producers.AddOvertimeLines();
             producers.AddShiftLines();
             producers.AddRestDayLines();
@@ -207,7 +207,7 @@ bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run
             npl += producers.AddNoPayHourLines();
             npl += producers.AddAbsenceLines();
             if (npl != r.TOTAL_NPL) ui.ShowMessage("Employee# " + r.EMPCODE + " TOTAL NPL unmatched!");
-            if (session.CustomId1 == "OSTRAVELK") producers.AddForeignDeductionLines();
+            if (session.Site.ForeignEntries) producers.AddForeignDeductionLines();
         }
         std::vector<Deduction> deductions = data.TakeDeductions(employee);
         if (processed) {

@@ -149,7 +149,7 @@ std::string BuildStatements::Detail(const std::string& table, const std::string&
 }
 
 std::string BuildStatements::CasualSummary() const {
-    const bool harbourly = session_.HostSiteKey == "HARBOURLY";
+    const bool harbourly = session_.Site.CasualDepartmentLines;
     std::vector<std::string> l;
     l.push_back("SELECT EMPCODE,RATE,SUM(HOUR) AS HOUR,SUM(AMOUNT) AS AMOUNT ");
     if (harbourly) l.push_back(",DEPARTMENT_CODE");

@@ -45,7 +45,7 @@ void LineProducers::AddBasicWageLine() {
         PayslipLine l = NewLine("A00", "E");
         l.DESC1 = "BASIC WAGES";
         if (row_.PAY_TYPE.starts_with("S") && run_.chkBASIC) l.AMT3 = row_.NEW_SALARY;
-        if (session_.CustomId2 == "ZQB") l.DESC1 = "Payable Allowance";
+        if (session_.Site.NonPayableAllowanceLine) l.DESC1 = "Payable Allowance";
         l.TYPE1 = "O";
         line = &lines_.Insert(std::move(l));
     }
@@ -70,7 +70,7 @@ void LineProducers::AddNonPayableLine() {
 }
 
 void LineProducers::AddCasualLines() {
-    const bool harbourly = session_.HostSiteKey == "HARBOURLY";
+    const bool harbourly = session_.Site.CasualDepartmentLines;
     int n = 3;
     for (const CasualRate& r : data_.CasualRates(row_.EMPCODE)) {
         if (r.AMOUNT.IsZero()) continue;
@@ -93,7 +93,7 @@ void LineProducers::AddCasualLines() {
 
 void LineProducers::AddOvertimeLines() {
     lines_.LineSequence = 0;
-    if (session_.CustomId2 == "OTLIMIT") {
+    if (session_.Site.OneOvertimeTotalLine) {
         // The row's OTAMT wins over the sum of the entries whenever they differ,
         // so the total is OTAMT.
         util::Money total = row_.OTAMT;
@@ -197,7 +197,7 @@ void LineProducers::AddAllowanceLines() {
         std::string description;
         if (const AllowanceCode* a = data_.Allowance(e.ALLW_DED_CODE)) {
             if (a->IS_ABSENT == "X" && run_.DBCheckBoxBenefit) continue;
-            if (session_.CustomId1 == "PAYSLIP_CJ" &&
+            if (session_.Site.ClaimSection &&
                 data_.HasClaim(row_.EMPCODE, row_.PERIOD, row_.CYCLE, e.ALLW_DED_CODE))
                 continue;
             description = a->DESC;
@@ -218,8 +218,8 @@ void LineProducers::AddAllowanceLines() {
         }
         AddAllowanceLine(description, e.AMOUNT, e.CYCLE, c);
     }
-    if (session_.CustomId1 == "OSTRAVELK") AddForeignAllowanceLines();
-    if (session_.CustomId1 == "PAYSLIP_CJ" && (run_.RadioGroup1 != 4 || row_.CYCLE == "E")) AddClaimLines();
+    if (session_.Site.ForeignEntries) AddForeignAllowanceLines();
+    if (session_.Site.ClaimSection && (run_.RadioGroup1 != 4 || row_.CYCLE == "E")) AddClaimLines();
 }
 
 void LineProducers::AddAllowanceLine(const std::string& description, util::Money amount,
@@ -303,7 +303,7 @@ util::Money LineProducers::AddNoPayDayLines() { return PlaceTimeDeductions(detai
 
 util::Money LineProducers::AddNoPayHourLines() {
     static const std::string lateness = "Latesness/Undertime";
-    return PlaceTimeDeductions(details_.noPayHours, session_.CustomId2 == "LATENESS" ? &lateness : nullptr);
+    return PlaceTimeDeductions(details_.noPayHours, session_.Site.LatenessLabel ? &lateness : nullptr);
 }
 
 util::Money LineProducers::AddAbsenceLines() { return PlaceTimeDeductions(details_.absences, nullptr); }

@@ -227,6 +227,71 @@ TEST_P(StartSessionTest, FillsSessionFromArgumentsAndSite) {
     }
 }
 
+// The profile is derived from the stored fields, so it sees what start-up made
+// of the arguments (the company mode split, the group id) and of CUSTOM.
+TEST_P(StartSessionTest, SiteProfileFollowsTheStoredSettings) {
+    using Flag = bool host::SiteProfile::*;
+    struct Case {
+        std::string name;
+        std::function<void(host::HostArguments&)> change;
+        std::vector<CustomRow> custom;
+        std::vector<std::pair<Flag, bool>> flags;
+    };
+    auto none = [](host::HostArguments&) {};
+    const Case cases[] = {
+        {"plain site: only the host's site key", none, {},
+         {{&host::SiteProfile::CasualDepartmentLines, true}, {&host::SiteProfile::CasualWorkers, false},
+          {&host::SiteProfile::IsPublishingSite, false}, {&host::SiteProfile::DiagnosticUser, false}}},
+        // The bank distribution looks at CustomId1 alone.
+        {"nimblex by site key publishes but keeps the bank distribution", none,
+         {{"CUSTOMID", "STAFFER_NIMBLEX", ""}},
+         {{&host::SiteProfile::IsPublishingSite, true}, {&host::SiteProfile::PurgesResignedStaff, true},
+          {&host::SiteProfile::SkipsBankDistribution, false}}},
+        {"nimblex by CustomId1 also skips it", none, {{"CUSTOMID1", "STAFFER_NIMBLEX", ""}},
+         {{&host::SiteProfile::IsPublishingSite, true}, {&host::SiteProfile::SkipsBankDistribution, true}}},
+        {"electronic pay advices publish without the purge", none, {{"CUSTOMID1", "EPAYSLIP", ""}},
+         {{&host::SiteProfile::IsPublishingSite, true}, {&host::SiteProfile::PurgesResignedStaff, false}}},
+        // COID replaces the company id, so the exempt company never matches.
+        {"company-code mode runs under the group id",
+         [](auto& a) {
+             a.CompanyMode = "COID";
+             a.CompanyId = "GRIDHAVEN";
+         },
+         {},
+         {{&host::SiteProfile::CompanyLineFromCode, true}, {&host::SiteProfile::CompanyDialogCaption, true},
+          {&host::SiteProfile::CompanyNameFromHost, false}, {&host::SiteProfile::CasualWorkers, false}}},
+        {"casual company-code mode keeps the company id",
+         [](auto& a) {
+             a.CompanyMode = "CASUAL_COID";
+             a.CompanyId = "GRIDHAVEN";
+         },
+         {},
+         {{&host::SiteProfile::CasualWorkers, true}, {&host::SiteProfile::CompanyLineFromCode, true},
+          {&host::SiteProfile::CompanyNameFromHost, true}}},
+        {"casual mode alone", [](auto& a) { a.CompanyMode = "CASUAL"; }, {},
+         {{&host::SiteProfile::CasualWorkers, true}, {&host::SiteProfile::CompanyLineFromCode, false}}},
+        {"settings compare exactly", none,
+         {{"CUSTOMID2", "zqb", ""}, {"CUSTOMID1", "ostravelk", ""}, {"CUSTOMID3", "PWD ", ""}},
+         {{&host::SiteProfile::NonPayableAllowanceLine, false}, {&host::SiteProfile::ForeignEntries, false},
+          {&host::SiteProfile::PasswordBeforeGenerate, false}}},
+        {"one setting may switch several flags", none, {{"CUSTOMID2", "ZQB", ""}, {"CUSTOMID1", "OSTRAVELK", ""}},
+         {{&host::SiteProfile::NonPayableAllowanceLine, true}, {&host::SiteProfile::InternCaptions, true},
+          {&host::SiteProfile::ForeignEntries, true}, {&host::SiteProfile::CurrencySplit, true}}},
+        {"diagnostic user", [](auto& a) { a.UserId = "ZURUREDE"; }, {},
+         {{&host::SiteProfile::DiagnosticUser, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seed(c.custom, {});
+        host::HostArguments args = Arguments();
+        c.change(args);
+        ui::ScriptedUserInterface ui;
+        const host::SiteProfile site = host::StartSession(args, Options(), ui)->context().Site;
+        for (std::size_t i = 0; i < c.flags.size(); ++i)
+            EXPECT_EQ(site.*c.flags[i].first, c.flags[i].second) << "flag " << i + 1 << " of the case";
+    }
+}
+
 TEST_P(StartSessionTest, DiagnosticUserSeesLogoPathThenHostQuery) {
     host::HostArguments args = Arguments();
     args.UserId = "ZURUREDE";
@@ -313,7 +378,7 @@ TEST_P(StartSessionTest, DescribeSessionPrintsEveryFieldInOrder) {
         "PayCode1: \n"
         "CompanyCode: \n";
     EXPECT_EQ(host::DescribeSession(*session), expected);
-    EXPECT_TRUE(session->context().IsPublishingSite());
+    EXPECT_TRUE(session->context().Site.IsPublishingSite);
 }
 
 TEST_P(StartSessionTest, DescribeSessionShowsNoSecretOrConnectPath) {

@@ -15,7 +15,9 @@
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
 #include "report/payslip/PayslipLayout.h"
+#include "report/prepare/DbPayslipLookups.h"
 #include "run/RunParameters.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 
@@ -150,16 +152,19 @@ protected:
             "PAY_MESSAGE1,PAY_MESSAGE2) VALUES ('2024','ACME PTE LTD','1 RAFFLES PLACE','#10-01','048616',"
             "'199901234K','6123 4567','6123 4568','www.acme.example','Global message one','Global message two')");
 
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
+        session = testsupport::StandardSession();
         session.CompanyName = "ACME PTE LTD";
         session.CompanyId = "ACME";
     }
 
+    // Look-ups of their own for each form, as every print path makes them.
+    PayslipLookups& FreshLookups() {
+        return *lookups.emplace_back(std::make_unique<DbPayslipLookups>(*connection, session));
+    }
+
     // A form prepared the way the preview path prepares it.
     std::unique_ptr<TFormPayslip> MakeForm(bool preview = true) {
-        auto form = std::make_unique<TFormPayslip>(*connection, session, parameters, userInterface);
+        auto form = std::make_unique<TFormPayslip>(FreshLookups(), session, parameters, userInterface);
         form->Settings() = settings;
         form->ApplyLayoutVariants();
         form->ApplyRunOptions(preview);
@@ -185,6 +190,7 @@ protected:
 public:  // the case tables set them
     testsupport::EngineCase engine{"sqlite-file"};
     std::unique_ptr<db::Connection> connection;
+    std::vector<std::unique_ptr<DbPayslipLookups>> lookups;
     host::TSessionContext session;
     run::RunParameters parameters;
     ReportSettings settings;
@@ -334,7 +340,7 @@ TEST_F(PayslipLayoutTest, GroupFooterSumsEachEmployeeAndHidesTheCpfBlock) {
 }
 
 TEST_F(PayslipLayoutTest, TheCpfBlockIsInTheLayoutUntilHidden) {
-    TFormPayslip form(*connection, session, parameters, userInterface);
+    TFormPayslip form(FreshLookups(), session, parameters, userInterface);
     auto pages = Render(form, StandardLines());
     EXPECT_EQ(TextOf(pages[0], "ppLabelCPFWAGE"), "CPF WAGE");
     EXPECT_EQ(Texts(pages[0], "ppLabel4"), (std::vector<std::string>{"0.00"}));
@@ -346,7 +352,7 @@ TEST_F(PayslipLayoutTest, TheCpfBlockIsInTheLayoutUntilHidden) {
 // ---- layout variants ------------------------------------------------------
 
 TEST_F(PayslipLayoutTest, ZqbSiteRenamesTheCaptionsAndDropsTheDeductionHeading) {
-    session.CustomId2 = "ZQB";
+    session.Site.InternCaptions = true;
     settings.TotEarnDisplay = "GROSS EARNINGS";  // the ZQB caption comes later and wins
     const Page page = Render()[0];
     EXPECT_EQ(TextOf(page, "plblDEPT"), "SCHOOL:");
@@ -405,12 +411,12 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
          [](PayslipLayoutTest& t) { t.parameters.DBRadioGroupMsg = 1; },
          {{"ppLabelMessage1", "Global message one"}, {"ppLabelMessage2", "Global message two"}}},
         {"company-id mode: the company code's description",
-         [](PayslipLayoutTest& t) { t.session.CompanyMode = "COID"; },
+         [](PayslipLayoutTest& t) { t.session.Site.CompanyLineFromCode = true; },
          {{"ppLabel9", "ACME HOLDINGS PTE LTD"}}},
         {"company-id mode of the exempt company",
          [](PayslipLayoutTest& t) {
-             t.session.CompanyMode = "COID";
-             t.session.CompanyId = "GRIDHAVEN";
+             t.session.Site.CompanyLineFromCode = true;
+             t.session.Site.CompanyNameFromHost = true;
          },
          {{"ppLabel9", "ACME PTE LTD"}}},
         {"currency split block stays hidden", [](PayslipLayoutTest&) {}, {{"ppLabel36", ""}, {"ppLabel42", ""}}},
@@ -419,8 +425,7 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
         SCOPED_TRACE(c.name);
         settings = ReportSettings();
         parameters = run::RunParameters();
-        session.CompanyMode.clear();
-        session.CompanyId = "ACME";
+        session.Site = host::SiteProfile();
         c.set(*this);
         const Page page = Render()[0];
         for (const auto& [id, text] : c.texts) EXPECT_EQ(TextOf(page, id), text) << id;
@@ -428,7 +433,7 @@ TEST_F(PayslipLayoutTest, SettingsAndRunOptionsSwitchTheirParts) {
 }
 
 TEST_F(PayslipLayoutTest, CompanyIdModePrintsTheCodeWithoutDescription) {
-    session.CompanyMode = "COID";
+    session.Site.CompanyLineFromCode = true;
     EXPECT_EQ(TextOf(Render()[1], "ppLabel9"), "CO9");
 }
 
@@ -503,12 +508,6 @@ TEST_F(PayslipLayoutTest, StatusLineIsEmptiedAtCreation) {
     EXPECT_FALSE(page.FindText("ppLabelSTATUS"));
     EXPECT_FALSE(page.FindText("ppLabelSTATUS1"));
     EXPECT_FALSE(page.FindText("ppDBTextSTATUS"));
-}
-
-TEST_F(PayslipLayoutTest, LayoutVariantNumbersOutsideOneToTwelveAreRefused) {
-    TFormPayslip form(*connection, session, parameters, userInterface);
-    EXPECT_THROW(form.ApplyLayoutVariant(0), std::out_of_range);
-    EXPECT_THROW(form.ApplyLayoutVariant(13), std::out_of_range);
 }
 
 // ---- sort orders ----------------------------------------------------------
@@ -625,18 +624,18 @@ TEST_F(PayslipLayoutTest, PeriodLineNamesTheCycleMonthAndYearInFifteenCharacters
         session.Period = c.period;
         parameters.RadioGroup1 = c.radio;
         parameters.CycleCode = c.cycle;
-        TFormPayslip form(*connection, session, parameters, userInterface);
+        TFormPayslip form(FreshLookups(), session, parameters, userInterface);
         EXPECT_EQ(form.ppLabel13GetText(RowView()), c.expected);
     }
 }
 
 TEST_F(PayslipLayoutTest, CodeListIsReadOnceForTheWholeRun) {
     auto form = MakeForm();
-    form->OpenCodeList();
+    form->Lookups().OpenCodeList();
     connection->Execute("DELETE FROM CODE");
     auto pages = Render(*form, StandardLines());
     EXPECT_EQ(TextOf(pages[0], "ppDBText7"), "FINANCE");
-    EXPECT_EQ(form->CodeDescription("MED", "X"), std::nullopt);
+    EXPECT_EQ(form->Lookups().CodeDescription("MED", "X"), std::nullopt);
 }
 
 // ---- a drawn page ---------------------------------------------------------

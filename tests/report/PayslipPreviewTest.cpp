@@ -10,6 +10,7 @@
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "support/PayrollFixture.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 #include "worktable/BuildPayslipLines.h"
@@ -22,10 +23,7 @@ protected:
     void SetUp() override {
         EnsureGuiApplication();
         c = GetParam().Create();
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
-        session.Cycle = "E";
+        session = testsupport::StandardSession();
         session.CompanyName = "Acme Pte Ltd";
         run.wwDBLookupComboDlg1 = "E000";
         run.wwDBLookupComboDlg2 = "E999";
@@ -115,7 +113,7 @@ TEST_P(PreviewTest, UserWithoutLinesGetsNoPages) {
 
 TEST_P(PreviewTest, CurrencySplitSiteShowsItsBlock) {
     WritePayroll();
-    session.CustomId1 = "OSTRAVELK";
+    session.Site.CurrencySplit = true;
     PageCollector pages;
     Preview(pages);
     ASSERT_FALSE(pages.pages.empty());

@@ -15,11 +15,13 @@
 #include "host/ScopedEnv.h"
 #include "report/engine/PageSink.h"
 #include "report/payslip/TFormPayslip.h"
+#include "report/prepare/DbPayslipLookups.h"
 #include "report/prepare/PayslipTotals.h"
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReadReportSettings.h"
 #include "report/prepare/ReportRowsStatement.h"
 #include "support/PayrollFixture.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 
@@ -59,10 +61,7 @@ class PreparationTest : public ::testing::TestWithParam<testsupport::EngineCase>
 protected:
     void SetUp() override {
         c = GetParam().Create();
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
-        session.Cycle = "E";
+        session = testsupport::StandardSession();
     }
 
     // Four employees; two share a name. Each has two lines for ADMIN, written
@@ -141,7 +140,8 @@ TEST_P(PreparationTest, RelayThatIsNotAWholeNumberStopsThePreparation) {
         std::invalid_argument);
 
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     preparation.PrepareReportForm();
     EXPECT_EQ(ui.Texts(Kind::Message), Names{"'2.5' is not a valid integer value"});
@@ -181,10 +181,12 @@ TEST_P(PreparationTest, PreparationStepsInOrderPerSite) {
         s.CustomId3 = k.customId3;
         s.SiteKey = k.siteKey;
         s.UserId = k.user;
+        s.Site = host::SiteProfile::From(s);
         ui::ScriptedUserInterface scripted;
         RecordingSteps steps;
         steps.failing = k.failing;
-        TFormPayslip form(*c, s, run, scripted);
+        DbPayslipLookups lookups(*c, s);
+        TFormPayslip form(lookups, s, run, scripted);
         ReportPreparation preparation(form, *c, s, run, scripted, &steps);
         preparation.PrepareReportForm();
         EXPECT_EQ(steps.calls, k.expected);
@@ -306,7 +308,8 @@ TEST_P(PreparationTest, RowsThatCannotBeOpenedAreReportedAndTraced) {
     c->Execute("DROP TABLE EMPSERV");
 
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     PageCollector pages;
     PreviewResult result = preparation.RunPreview(pages);
@@ -339,9 +342,10 @@ TEST_P(PreparationTest, BankDistributionIsSkippedAtTheNimblexSite) {
     testsupport::PayrollFixture f(*c);
     WriteStaff(f);
     f.Write();
-    session.CustomId1 = "STAFFER_NIMBLEX";
+    session.Site.SkipsBankDistribution = true;
     RecordingSteps steps;
-    TFormPayslip form(*c, session, run, ui);
+    DbPayslipLookups lookups(*c, session);
+    TFormPayslip form(lookups, session, run, ui);
     ReportPreparation preparation(form, *c, session, run, ui, &steps);
     PageCollector pages;
     EXPECT_TRUE(preparation.RunPreview(pages).rowsOpened);

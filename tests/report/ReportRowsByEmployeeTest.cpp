@@ -7,6 +7,7 @@
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReportRowsStatement.h"
 #include "run/RunParameters.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 #include "worktable/BuildPayslipLines.h"
@@ -29,11 +30,7 @@ TEST_P(ReportRowsByEmployee, SameRowsAndOrderAsOneStatementForEverySort) {
     demo.employees = 40;
     demo.period = "202405";
     demo::GenerateDemo(*c, demo);
-    host::TSessionContext session;
-    session.UserId = "HR2";
-    session.Period = "202405";
-    session.Year = "2024";
-    session.Cycle = "E";
+    host::TSessionContext session = testsupport::StandardSession("HR2");
     run::RunParameters run;
     run.wwDBLookupComboDlg1 = "";
     run.wwDBLookupComboDlg2 = "ZZZZZZZZZZZZ";

@@ -79,6 +79,7 @@ TEST(ReportRowsStatement, MailboxSiteRestrictsToTheBoundMailbox) {
     host::TSessionContext session;
     session.UserId = "HR2";
     session.CustomId5 = "PALUMBRINE";
+    session.Site = host::SiteProfile::From(session);
     const std::string sql = ReportRowsStatement(session, 0);
     EXPECT_NE(sql.find("AND EMPSERV.USERID=:USERID\nand UPPER(EMAIL_AC_NO)=:SITEMAILBOX\nORDER BY"),
               std::string::npos)
@@ -91,6 +92,7 @@ TEST(ReportRowsStatement, MailboxSiteRestrictsToTheBoundMailbox) {
     EXPECT_EQ(*params[1].text, "HR@EXAMPLE.COM");
 
     session.CustomId5 = "palumbrine";  // settings compare exactly
+    session.Site = host::SiteProfile::From(session);
     EXPECT_EQ(ReportRowsStatement(session, 0).find("EMAIL_AC_NO"), std::string::npos);
     EXPECT_EQ(ReportRowsParams(session, "hr@example.com").size(), 1u);
 }
@@ -170,7 +172,7 @@ TEST(TotalsStatements, YearToDateAndTheOtherPayrollSite) {
     EXPECT_EQ(*p[1].text, "202405");
     EXPECT_EQ(*CurrentTotalsParams(session)[0].text, "202405");
 
-    session.CustomId3 = "KESTRAVO";
+    session.Site.OtherPayrollMerge = true;
     EXPECT_NE(YearToDateTotalsStatement(session).find("\nFROM OP_HTRX AS P_HTRX WHERE PERIOD>=:PERIOD1 AND PERIOD <=:PERIOD2\n"),
               std::string::npos);
     EXPECT_NE(CurrentTotalsStatement(session, run::RunParameters{}).find("\nFROM OP_HTRX AS P_HTRX WHERE PERIOD=:PERIOD AND\n"),

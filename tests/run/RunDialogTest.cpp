@@ -79,6 +79,7 @@ TEST_P(RunDialogTest, CreationAndShowFollowTheSession) {
         session.CompanyMode = k.companyMode;
         session.Cycle = k.cycle;
         session.CustomId2 = k.customId2;
+        session.Site = host::SiteProfile::From(session);
         run::TRptParamPaySlip dialog(*c, session, ui, actions);
         EXPECT_EQ(dialog.ActivePage(), "Parameter");
         EXPECT_EQ(dialog.Parameters().CycleCode, k.cycle);  // set at creation, before show
@@ -265,6 +266,7 @@ TEST_P(RunDialogTest, GenerateAtPasswordSitesRunsOnlyWhenConfirmed) {
         SCOPED_TRACE(k.name);
         c->Execute("DELETE FROM AUDITDET");
         session.CustomId3 = k.customId3;
+        session.Site = host::SiteProfile::From(session);
         actions = RecordingActions();
         actions.confirmPassword = k.confirms;
         auto dialog = Open();
@@ -317,6 +319,7 @@ TEST_P(RunDialogTest, DeleteResignedStaffOnlyAtItsSiteAndOnYes) {
         c->Execute("DELETE FROM AUDITDET");
         session.CustomId1 = k.customId1;
         session.SiteKey = k.siteKey;
+        session.Site = host::SiteProfile::From(session);
         ui::ScriptedUserInterface answers;
         if (k.answer) answers.QueueAnswer(*k.answer);
         actions = RecordingActions();

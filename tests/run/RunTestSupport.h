@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "host/TSessionContext.h"
 #include "run/RunActions.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 
 // Seeding helpers and fakes shared by the run suites. Rows go in with plain
@@ -85,11 +86,7 @@ inline std::int64_t CountRows(db::Connection& c, const std::string& table) {
 
 // The session a run starts from unless a case changes it.
 inline host::TSessionContext BaseSession() {
-    host::TSessionContext s;
-    s.UserId = "U1";
-    s.Period = "202405";
-    s.Year = "2024";
-    s.Cycle = "E";
+    host::TSessionContext s = testsupport::StandardSession("U1");
     s.QueryCode = "ALL";
     return s;
 }

@@ -14,6 +14,7 @@
 
 #include "PayrollSeed.h"
 #include "host/HostDir.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 #include "worktable/BuildStatements.h"
@@ -44,10 +45,7 @@ protected:
     void SetUp() override {
         c = GetParam().Create();
         seed = std::make_unique<testing::PayrollSeed>(*c);
-        session.UserId = "ADMIN";
-        session.Period = "202405";
-        session.Year = "2024";
-        session.Cycle = "E";
+        session = testsupport::StandardSession();
         params.DBRadioGroupSort = 0;
         params.wwDBLookupComboDlg1 = "E0000";
         params.wwDBLookupComboDlg2 = "E9999";
@@ -294,7 +292,7 @@ TEST_P(BuildTest, BenefitEntriesLeftOutWithOption) {
 }
 
 TEST_P(BuildTest, TimeDeductionsFillFreeRightHalvesThenKLines) {
-    session.CustomId2 = "LATENESS";
+    session.Site.LatenessLabel = true;
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"TOTAL_NPL", "180"}});
     seed->Allowance("MEAL", "MEAL");
@@ -360,7 +358,7 @@ TEST_P(BuildTest, NplMismatchIsReportedOncePerRowAndLinesStay) {
 }
 
 TEST_P(BuildTest, CasualLines) {
-    session.CasualMode = "CASUAL";
+    session.Site.CasualWorkers = true;
     seed->Employee("E0001", "H");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "12"}});
     seed->Employee("E0002", "H");
@@ -396,8 +394,8 @@ TEST_P(BuildTest, CasualLines) {
 }
 
 TEST_P(BuildTest, HarbourlyCasualLinesShowDepartment) {
-    session.CasualMode = "CASUAL";
-    session.HostSiteKey = "HARBOURLY";
+    session.Site.CasualWorkers = true;
+    session.Site.CasualDepartmentLines = true;
     seed->Employee("E0001", "H");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
     seed->Insert("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
@@ -513,6 +511,7 @@ TEST_P(BuildTest, UnbalancedQuoteInAFragmentTakesTheFailurePath) {
 
 TEST_P(BuildTest, TraceUserSeesAndSavesTheStatement) {
     session.UserId = "ZURUREDE";
+    session.Site.DiagnosticUser = true;
     ASSERT_TRUE(Build());
     const std::string statement = BuildStatements(session, params).Selection();
     const std::filesystem::path trace = host::PrivateTempFolder() / "Payslip.txt";
@@ -734,7 +733,7 @@ TEST_P(BuildTest, ProgressStepsOncePerRowAndCloses) {
 // ---- site variants ----
 
 TEST_P(BuildTest, ZqbRelabelsBasicAndAddsNonPayableLineOnce) {
-    session.CustomId2 = "ZQB";
+    session.Site.NonPayableAllowanceLine = true;
     params.Week1 = true;
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "1");  // cycle 1 sorts before E
@@ -754,7 +753,7 @@ TEST_P(BuildTest, ZqbRelabelsBasicAndAddsNonPayableLineOnce) {
 }
 
 TEST_P(BuildTest, OtlimitShowsOneTotalLine) {
-    session.CustomId2 = "OTLIMIT";
+    session.Site.OneOvertimeTotalLine = true;
     seed->Insert("PPARA_OT", {{"YEAR", "2023"}, {"OTTYPE", "9"}, {"OT_DESC", "OLD"}, {"IS_FUND", "F"}});
     seed->Insert("PPARA_OT", {{"YEAR", "2024"}, {"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"IS_FUND", "Y"}});
     seed->Employee("E0001", "M");
@@ -776,7 +775,7 @@ TEST_P(BuildTest, OtlimitShowsOneTotalLine) {
 }
 
 TEST_P(BuildTest, OstravelkForeignEntriesByCurrency) {
-    session.CustomId1 = "OSTRAVELK";
+    session.Site.ForeignEntries = true;
     seed->Allowance("HOUSE", "HOUSING");
     seed->Allowance("TAX", "HOME TAX", {{"IS_FUND", "N"}});
     seed->Employee("E0001", "M", {{"FCURR_CODE", "SGD"}});
@@ -813,7 +812,7 @@ TEST_P(BuildTest, OstravelkForeignEntriesByCurrency) {
 }
 
 TEST_P(BuildTest, PayslipCjClaimSection) {
-    session.CustomId1 = "PAYSLIP_CJ";
+    session.Site.ClaimSection = true;
     seed->Allowance("EXP", "EXPENSES PAID");
     seed->Allowance("MEAL", "MEAL");
     seed->Employee("E0001", "M");

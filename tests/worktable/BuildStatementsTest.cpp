@@ -113,7 +113,7 @@ TEST(CasualSummary, CyclesAndHarbourlyGrouping) {
               "  )\n"
               "GROUP BY EMPCODE,RATE\n"
               "ORDER BY EMPCODE");
-    s.HostSiteKey = "HARBOURLY";
+    s.Site.CasualDepartmentLines = true;
     run::RunParameters midEnd;
     midEnd.RadioGroup1 = 4;
     midEnd.CycleCode = "M,E";

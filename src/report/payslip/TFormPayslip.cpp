@@ -1,12 +1,10 @@
 #include "report/payslip/TFormPayslip.h"
 
 #include <charconv>
-#include <filesystem>
-#include <stdexcept>
 
-#include "db/Connection.h"
 #include "host/TSessionContext.h"
 #include "report/engine/BandContext.h"
+#include "report/payslip/PayslipImages.h"
 #include "report/payslip/PayslipLayout.h"
 #include "run/RunParameters.h"
 #include "ui/UserInterface.h"
@@ -72,16 +70,11 @@ std::string Join(std::initializer_list<std::string> parts, const std::string& se
     return text;
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
 }  // namespace
 
-TFormPayslip::TFormPayslip(db::Connection& connection, const host::TSessionContext& session,
+TFormPayslip::TFormPayslip(PayslipLookups& lookups, const host::TSessionContext& session,
                            const run::RunParameters& parameters, ui::UserInterface& ui)
-    : connection_(connection), session_(session), parameters_(parameters), ui_(ui), layout_(MakePayslipLayout()) {
+    : lookups_(lookups), session_(session), parameters_(parameters), ui_(ui), layout_(MakePayslipLayout()) {
     HookRoutines();
 }
 
@@ -89,6 +82,7 @@ TFormPayslip::~TFormPayslip() = default;
 
 ReportLayout& TFormPayslip::Layout() { return layout_; }
 ReportSettings& TFormPayslip::Settings() { return settings_; }
+PayslipLookups& TFormPayslip::Lookups() { return lookups_; }
 
 void TFormPayslip::HookRoutines() {
     layout_.Band("ppDetailBand2").beforePrint = [this](const RowView& row, BandContext&) {
@@ -117,73 +111,25 @@ void TFormPayslip::SetVisible(std::initializer_list<const char*> ids, bool visib
 // ---- layout variants -------------------------------------------------------
 
 void TFormPayslip::ApplyLayoutVariants() {
-    for (int number = 1; number <= 12; ++number) ApplyLayoutVariant(number);
+    ShowFooterMemo();
+    ShowClaimsBlock();
+    ShowYearToDateHeadings();
+    UseEarningsCaption();
+    HideCategoryLineWhenOff();
+    ShowOccupationLineWhenOn();
+    UseInternCaptions();
+    ShowChosenCodeLines();
+    LoadWatermark();
+    LoadLogo();
+    ShowPasswordLine();
+    BlankStatusLine();
 }
 
-void TFormPayslip::ApplyLayoutVariant(int number) {
-    const run::RunParameters& p = parameters_;
-    switch (number) {
-    case 1:
-        ShowFooterVariant();
-        break;
-    case 2:
-        layout_.Element("ppRegionMedical").visible = !settings_.Claim1.empty();
-        break;
-    case 3:
-        SetVisible({"ppLabel28", "ppLabel29"}, p.CheckBoxYTD);
-        break;
-    case 4:
-        if (!settings_.TotEarnDisplay.empty()) layout_.Element("plblEARNING1").caption = settings_.TotEarnDisplay;
-        break;
-    case 5:
-        if (!p.wwCheckBoxCategory) SetVisible({"pplabelCategory", "plblCATE1", "ppDBTextCategoryDesc"}, false);
-        break;
-    case 6:
-        // With the occupation line below it the department line keeps its box.
-        layout_.Element("ppDBText7").autoSize = !p.CheckBoxOccp;
-        if (p.CheckBoxOccp) SetVisible({"ppLabelOCCP", "ppLabelOCCP1", "ppDBTextOccp"}, true);
-        break;
-    case 7:
-        if (session_.CustomId2 == "ZQB") {
-            layout_.Element("ppLabel22").visible = false;
-            layout_.Element("ppDBText7").visible = true;
-            layout_.Element("plblDEPT").caption = "SCHOOL:";
-            layout_.Element("plblEMPNO").caption = "INTERN#";
-            layout_.Element("ppLabel_DAYS").caption = "DAYS";
-            layout_.Element("plblearning").caption = "TOTAL PAY";
-            layout_.Element("plblEARNING1").caption = "TOTAL PAY";
-        }
-        break;
-    case 8:
-        SetVisible({"ppDBTextOccp", "ppLabelOCCP", "ppDBTextCategoryDesc", "pplabelCategory"}, false);
-        if (p.CheckBoxOccp) SetVisible({"ppLabelOCCP", "ppLabelOCCP1", "ppDBTextOccp"}, true);
-        if (p.wwCheckBoxCategory) SetVisible({"plblCATE1", "pplabelCategory", "ppDBTextCategoryDesc"}, true);
-        break;
-    case 9:
-        LoadWatermark();
-        break;
-    case 10:
-        LoadLogo();
-        break;
-    case 11:
-        layout_.Element("plblPassword").visible = p.chkPassword;
-        break;
-    case 12:
-        layout_.Element("ppDBTextSTATUS").field.clear();
-        layout_.Element("ppLabelSTATUS").caption.clear();
-        layout_.Element("ppLabelSTATUS1").caption.clear();
-        break;
-    default:
-        throw std::out_of_range("no payslip layout variant " + std::to_string(number));
-    }
-}
-
-void TFormPayslip::ShowFooterVariant() {
+void TFormPayslip::ShowFooterMemo() {
     const bool show = settings_.Footer == "YES";
     layout_.Element("ppRegion6").visible = show;
     if (!show) return;
-    // The address block is the company's own, from its set-up of the year.
-    const CompanySetup& company = Company();
+    const CompanySetup& company = lookups_.Company();
     layout_.Element("ppMemo2").caption =
         Join({company.company, company.address1, company.address2, company.address3, company.postalCode}, ", ") +
         "\n" +
@@ -193,30 +139,51 @@ void TFormPayslip::ShowFooterVariant() {
              "   ");
 }
 
-void TFormPayslip::LoadWatermark() {
-    Element& image = layout_.Element("ppImage1");
-    Band& background = layout_.Band("ppPageStyle1");
-    ClearImage(image);
-    if (!FileExists(session_.WatermarkPath)) return;
-    try {
-        LoadImage(image, session_.WatermarkPath);
-        background.visible = true;
-    } catch (const std::exception& error) {
-        ui_.ShowError(error.what());
-    }
+void TFormPayslip::ShowClaimsBlock() { layout_.Element("ppRegionMedical").visible = !settings_.Claim1.empty(); }
+
+void TFormPayslip::ShowYearToDateHeadings() { SetVisible({"ppLabel28", "ppLabel29"}, parameters_.CheckBoxYTD); }
+
+void TFormPayslip::UseEarningsCaption() {
+    if (!settings_.TotEarnDisplay.empty()) layout_.Element("plblEARNING1").caption = settings_.TotEarnDisplay;
 }
 
-void TFormPayslip::LoadLogo() {
-    Element& image = layout_.Element("ppImage2");
-    ClearImage(image);
-    if (!FileExists(session_.LogoPath)) return;
-    try {
-        LoadImage(image, session_.LogoPath);
-    } catch (const std::exception& error) {
-        ui_.ShowError(error.what());
-        return;
-    }
-    ui_.ShowMessage(session_.LogoPath);
+void TFormPayslip::HideCategoryLineWhenOff() {
+    if (!parameters_.wwCheckBoxCategory) SetVisible({"pplabelCategory", "plblCATE1", "ppDBTextCategoryDesc"}, false);
+}
+
+void TFormPayslip::ShowOccupationLineWhenOn() {
+    const bool occupation = parameters_.CheckBoxOccp;
+    layout_.Element("ppDBText7").autoSize = !occupation;
+    if (occupation) SetVisible({"ppLabelOCCP", "ppLabelOCCP1", "ppDBTextOccp"}, true);
+}
+
+void TFormPayslip::UseInternCaptions() {
+    if (!session_.Site.InternCaptions) return;
+    layout_.Element("ppLabel22").visible = false;
+    layout_.Element("ppDBText7").visible = true;
+    layout_.Element("plblDEPT").caption = "SCHOOL:";
+    layout_.Element("plblEMPNO").caption = "INTERN#";
+    layout_.Element("ppLabel_DAYS").caption = "DAYS";
+    layout_.Element("plblearning").caption = "TOTAL PAY";
+    layout_.Element("plblEARNING1").caption = "TOTAL PAY";
+}
+
+void TFormPayslip::ShowChosenCodeLines() {
+    SetVisible({"ppDBTextOccp", "ppLabelOCCP", "ppDBTextCategoryDesc", "pplabelCategory"}, false);
+    if (parameters_.CheckBoxOccp) SetVisible({"ppLabelOCCP", "ppLabelOCCP1", "ppDBTextOccp"}, true);
+    if (parameters_.wwCheckBoxCategory) SetVisible({"plblCATE1", "pplabelCategory", "ppDBTextCategoryDesc"}, true);
+}
+
+void TFormPayslip::LoadWatermark() { report::LoadWatermark(layout_, session_.WatermarkPath, ui_); }
+
+void TFormPayslip::LoadLogo() { report::LoadLogo(layout_, session_.LogoPath, ui_); }
+
+void TFormPayslip::ShowPasswordLine() { layout_.Element("plblPassword").visible = parameters_.chkPassword; }
+
+void TFormPayslip::BlankStatusLine() {
+    layout_.Element("ppDBTextSTATUS").field.clear();
+    layout_.Element("ppLabelSTATUS").caption.clear();
+    layout_.Element("ppLabelSTATUS1").caption.clear();
 }
 
 // ---- run options and "Custom 1" --------------------------------------------
@@ -324,25 +291,10 @@ std::string TFormPayslip::ppDBText5GetText(const RowView& row) const {
 
 // ---- header texts and messages ---------------------------------------------
 
-void TFormPayslip::OpenCodeList() {
-    std::map<std::pair<std::string, std::string>, std::string> codes;
-    db::Cursor rows = connection_.Query(
-        "SELECT \"CODE\",CATEGORY,\"DESC\" FROM CODE WHERE CATEGORY in ('DEP','COM','OCU','DIV','MED','CST','CAT')");
-    while (rows.Next()) codes[{rows.Text(1), rows.Text(0)}] = rows.Text(2);
-    codes_ = std::move(codes);
-}
-
-std::optional<std::string> TFormPayslip::CodeDescription(const std::string& category, const std::string& code) {
-    if (!codes_) OpenCodeList();
-    auto found = codes_->find({category, code});
-    if (found == codes_->end()) return std::nullopt;
-    return found->second;
-}
-
 std::string TFormPayslip::ppLabel9GetText(const RowView& row) {
-    if (session_.CompanyMode != "COID" || session_.CompanyId == "GRIDHAVEN") return session_.CompanyName;
+    if (!session_.Site.CompanyLineFromCode || session_.Site.CompanyNameFromHost) return session_.CompanyName;
     std::string code = row.Text("COMPANY_CODE");
-    return CodeDescription("COM", code).value_or(code);
+    return lookups_.CodeDescription("COM", code).value_or(code);
 }
 
 std::string TFormPayslip::ppLabel13GetText(const RowView&) const {
@@ -357,14 +309,14 @@ std::string TFormPayslip::ppDBText7GetText(const Element& element, const RowView
     std::string code = row.Text(element.field);
     const char* category = CategoryOfField(element.field);
     if (!category) return code;
-    return CodeDescription(category, code).value_or(code);
+    return lookups_.CodeDescription(category, code).value_or(code);
 }
 
 std::string TFormPayslip::ppDBTextSTATUSGetText(const RowView& row) {
     const std::string& field = layout_.Element("ppDBTextSTATUS").field;
     if (field.empty()) return {};
     std::string code = row.Text(field);
-    return CodeDescription("CAT", code).value_or(code);
+    return lookups_.CodeDescription("CAT", code).value_or(code);
 }
 
 std::string TFormPayslip::ppLabelMessage1GetText(const RowView& row) { return PayslipMessage(row, 1); }
@@ -372,28 +324,16 @@ std::string TFormPayslip::ppLabelMessage2GetText(const RowView& row) { return Pa
 
 std::string TFormPayslip::PayslipMessage(const RowView& row, int line) {
     constexpr int kGlobalSetup = 1;
-    if (parameters_.DBRadioGroupMsg == kGlobalSetup) return line == 1 ? Company().message1 : Company().message2;
+    if (parameters_.DBRadioGroupMsg == kGlobalSetup) {
+        const CompanySetup& company = lookups_.Company();
+        return line == 1 ? company.message1 : company.message2;
+    }
     return row.Text(line == 1 ? "MESSAGE1" : "MESSAGE2");
 }
 
 std::string TFormPayslip::plblPasswordGetText(const RowView& row) const {
     if (!parameters_.chkPassword) return {};
     return " PASSWORD : " + row.Text("E_PASS");
-}
-
-const TFormPayslip::CompanySetup& TFormPayslip::Company() {
-    if (company_) return *company_;
-    CompanySetup setup;
-    db::Cursor row = connection_.Query(
-        "SELECT COMPANY,CADDR1,CADDR2,CADDR3,CPOSTAL_CODE,CO_REG,CTEL_NO,CFAX_NO,CHOMEPAGE_URL,"
-        "PAY_MESSAGE1,PAY_MESSAGE2 FROM PAYPARA1 WHERE \"YEAR\"=:YEAR",
-        {db::Param::Text("YEAR", util::SubText(session_.Period, 1, 4))});
-    if (row.Next()) {
-        setup = CompanySetup{row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5),
-                             row.Text(6), row.Text(7), row.Text(8), row.Text(9), row.Text(10)};
-    }
-    company_ = std::move(setup);
-    return *company_;
 }
 
 }  // namespace report

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <map>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "report/engine/ReportLayout.h"
 #include "report/engine/RowView.h"
+#include "report/payslip/PayslipLookups.h"
 #include "report/payslip/ReportSettings.h"
 
-namespace db {
-class Connection;
-}
 namespace host {
 struct TSessionContext;
 }
@@ -26,12 +21,13 @@ namespace report {
 
 // The payslip report form: the layout as data plus its text routines. The
 // constructor builds the designed layout and hooks the detail-line and header
-// routines to their elements; the variants, run options and "Custom 1" change
-// it afterwards. The connection, session, run parameters and user interface
+// routines to their elements; the layout variants, run options and "Custom 1"
+// change it afterwards. Whatever the form reads from the database comes
+// through `lookups`. The look-ups, session, run parameters and user interface
 // must outlive the form.
 class TFormPayslip {
 public:
-    TFormPayslip(db::Connection& connection, const host::TSessionContext& session,
+    TFormPayslip(PayslipLookups& lookups, const host::TSessionContext& session,
                  const run::RunParameters& parameters, ui::UserInterface& ui);
     ~TFormPayslip();
     TFormPayslip(const TFormPayslip&) = delete;
@@ -39,12 +35,26 @@ public:
 
     ReportLayout& Layout();
     ReportSettings& Settings();
+    PayslipLookups& Lookups();
 
-    // Variants 1..12 in order (reads Settings() and the session).
+    // Layout variants, each reading Settings(), the run options or the site
+    // profile. The preparation applies them in the order they are declared
+    // here, interleaved with its other steps; later ones win.
+    void ShowFooterMemo();            // the company's address block when the footer setting is "YES"
+    void ShowClaimsBlock();           // when the first claim code is set
+    void ShowYearToDateHeadings();    // with the year-to-date option
+    void UseEarningsCaption();        // the earnings caption setting, when set
+    void HideCategoryLineWhenOff();   // without the category option
+    void ShowOccupationLineWhenOn();  // with the occupation option the department line keeps its box
+    void UseInternCaptions();         // school, intern number and pay headings (InternCaptions sites)
+    void ShowChosenCodeLines();       // occupation and category lines exactly with their options
+    void LoadWatermark();             // the session's watermark file, see PayslipImages.h
+    void LoadLogo();                  // the session's logo file
+    void ShowPasswordLine();          // with the password option
+    void BlankStatusLine();           // the status line prints nothing until "Custom 1" sets it
+    // All of them in that order, for a form prepared in one go.
     void ApplyLayoutVariants();
-    // One variant, 1..12, for a preparation that interleaves them with its
-    // other steps; any other number throws std::out_of_range.
-    void ApplyLayoutVariant(int number);
+
     // Leave regions and year-to-date figures from the run options; preview
     // also sets the department line (and sorts 8 and 11 the extra code lines)
     // from the sort order.
@@ -53,12 +63,6 @@ public:
     void ApplyCustomFormat();
     // The CPF rows of the group footer, which no print path shows.
     void HideCpfBlock();
-
-    // The code list (CODE rows of the organisation categories), read once;
-    // the header routines read it on first use when nobody opened it before.
-    void OpenCodeList();
-    // DESC of (category, code), or nullopt when the list has no such row.
-    std::optional<std::string> CodeDescription(const std::string& category, const std::string& code);
 
     // Detail line.
     void ppDetailBand2BeforeGenerate(const RowView& row);
@@ -78,28 +82,16 @@ public:
     std::string plblPasswordGetText(const RowView& row) const;
 
 private:
-    struct CompanySetup {
-        std::string company, address1, address2, address3, postalCode;
-        std::string registration, telephone, fax, homePage;
-        std::string message1, message2;
-    };
-
     void HookRoutines();
-    void ShowFooterVariant();
-    void LoadWatermark();
-    void LoadLogo();
     void SetVisible(std::initializer_list<const char*> ids, bool visible);
-    const CompanySetup& Company();
     std::string PayslipMessage(const RowView& row, int line);
 
-    db::Connection& connection_;
+    PayslipLookups& lookups_;
     const host::TSessionContext& session_;
     const run::RunParameters& parameters_;
     ui::UserInterface& ui_;
     ReportSettings settings_;
     ReportLayout layout_;
-    std::optional<std::map<std::pair<std::string, std::string>, std::string>> codes_;
-    std::optional<CompanySetup> company_;
 };
 
 }  // namespace report

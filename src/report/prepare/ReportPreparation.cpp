@@ -9,6 +9,7 @@
 #include "host/TSessionContext.h"
 #include "report/engine/Renderer.h"
 #include "report/payslip/TFormPayslip.h"
+#include "report/prepare/DbPayslipLookups.h"
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReadReportSettings.h"
 #include "report/prepare/ReportRowsStatement.h"
@@ -48,32 +49,36 @@ void ReportPreparation::PrepareReportForm() {
     ReportSettings& settings = form_.Settings();
     if (stopped([&] { ReadReportSettings(connection_, settings); })) return;
     ReadClaimAndFooterSettings(connection_, settings);
-    form_.ApplyLayoutVariant(1);
+    form_.ShowFooterMemo();
     steps_.OpenCodeTable();
     steps_.SetMedicalClaimsStatement();
-    form_.ApplyLayoutVariant(2);
-    form_.ApplyLayoutVariant(3);
+    form_.ShowClaimsBlock();
+    form_.ShowYearToDateHeadings();
     ReadEarningsCaption(connection_, settings);
-    form_.ApplyLayoutVariant(4);
+    form_.UseEarningsCaption();
     steps_.ClearBankDistribution();
-    for (int variant : {5, 6, 7}) form_.ApplyLayoutVariant(variant);
+    form_.HideCategoryLineWhenOff();
+    form_.ShowOccupationLineWhenOn();
+    form_.UseInternCaptions();
     steps_.OpenEmployeeMisc();
-    for (int variant : {8, 9, 10}) form_.ApplyLayoutVariant(variant);
-    form_.OpenCodeList();
+    form_.ShowChosenCodeLines();
+    form_.LoadWatermark();
+    form_.LoadLogo();
+    form_.Lookups().OpenCodeList();
     steps_.OpenLeaveTables();
     steps_.OpenChequeNumbers();
-    if (session_.CustomId1 == "OSTRAVELK") {
+    if (session_.Site.CurrencySplit) {
         form_.Layout().Element("ppRegion3").visible = true;
         if (stopped([&] { steps_.BuildCurrencySplit(); })) return;
     }
-    if (session_.IsPublishingSite()) {
-        if (session_.UserId == "ZURUREDE") ui_.ShowMessage(" USERID : " + session_.CustomId1 + " CREATE MODULE1");
+    if (session_.Site.IsPublishingSite) {
+        if (session_.Site.DiagnosticUser) ui_.ShowMessage(" USERID : " + session_.CustomId1 + " CREATE MODULE1");
         steps_.CreatePublishingWindow();
     }
-    if (session_.CustomId2 == "BELMONTIQ") steps_.UseSecondMedicalClaimsStatement();
-    if (session_.CustomId3 == "KESTRAVO" && stopped([&] { steps_.MergeOtherPayroll(); })) return;
-    form_.ApplyLayoutVariant(11);
-    form_.ApplyLayoutVariant(12);
+    if (session_.Site.SecondMedicalClaimsStatement) steps_.UseSecondMedicalClaimsStatement();
+    if (session_.Site.OtherPayrollMerge && stopped([&] { steps_.MergeOtherPayroll(); })) return;
+    form_.ShowPasswordLine();
+    form_.BlankStatusLine();
     steps_.OpenPayGroupPeriods();
 }
 
@@ -104,7 +109,7 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
 
     form_.ApplyCustomFormat();
     totals_.ReopenCurrent(connection_);
-    if (session_.CustomId1 != "STAFFER_NIMBLEX") steps_.BuildBankDistribution();
+    if (!session_.Site.SkipsBankDistribution) steps_.BuildBankDistribution();
     form_.HideCpfBlock();
 
     if (!rows) {
@@ -120,7 +125,8 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
 PreviewResult PreviewPayslips(db::Connection& connection, const host::TSessionContext& session,
                               const run::RunParameters& parameters, ui::UserInterface& ui, PageSink& output,
                               const std::string& siteMailbox, ReportSteps* steps) {
-    TFormPayslip form(connection, session, parameters, ui);
+    DbPayslipLookups lookups(connection, session);
+    TFormPayslip form(lookups, session, parameters, ui);
     ReportPreparation preparation(form, connection, session, parameters, ui, steps);
     preparation.SetSiteMailbox(siteMailbox);
     preparation.PrepareReportForm();

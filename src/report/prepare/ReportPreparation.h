@@ -39,7 +39,7 @@ public:
                       const run::RunParameters& parameters, ui::UserInterface& ui, ReportSteps* steps = nullptr);
     ~ReportPreparation();
 
-    // The site's HR mailbox, which the PALUMBRINE site restricts the rows to.
+    // The site's HR mailbox, which a RowsOfSiteMailbox site restricts the rows to.
     void SetSiteMailbox(std::string mailbox) { siteMailbox_ = std::move(mailbox); }
 
     // Runs when the form is created: settings, layout variants and the
@@ -74,9 +74,10 @@ private:
 // temporary folder.
 std::string ErrorSqlPath();
 
-// The Preview action after the build: creates the report form, prepares it,
-// applies the run options (department line from the sort included), previews
-// into output and releases the form.
+// The Preview action after the build: creates the report form on the
+// database's look-ups (DbPayslipLookups), prepares it, applies the run options
+// (department line from the sort included), previews into output and releases
+// the form.
 PreviewResult PreviewPayslips(db::Connection& connection, const host::TSessionContext& session,
                               const run::RunParameters& parameters, ui::UserInterface& ui, PageSink& output,
                               const std::string& siteMailbox = {}, ReportSteps* steps = nullptr);

@@ -33,7 +33,7 @@ const SortOrder& Sort(int sortIndex) {
     return kSorts[sortIndex];
 }
 
-bool RestrictsToMailbox(const host::TSessionContext& session) { return session.CustomId5 == "PALUMBRINE"; }
+bool RestrictsToMailbox(const host::TSessionContext& session) { return session.Site.RowsOfSiteMailbox; }
 
 const char* const kFromWhere =
     "FROM EMPLOYEE,PAYSLIP,EMPSERV\n"

@@ -16,13 +16,13 @@ namespace report {
 // further key, so that two employees with equal keys and names never have
 // their lines interleaved (each employee prints as one page group).
 //
-// At the PALUMBRINE site (CustomId5) only the rows of the site's mailbox are
+// At a RowsOfSiteMailbox site only the rows of the site's mailbox are
 // printed; the mailbox goes in as the parameter SITEMAILBOX.
 //
 // Throws std::out_of_range ("Unknown sort order N") for a sort outside 0..11.
 std::string ReportRowsStatement(const host::TSessionContext& session, int sortIndex);
 
-// USERID := the session's user; SITEMAILBOX (upper-cased) at the PALUMBRINE site.
+// USERID := the session's user; SITEMAILBOX (upper-cased) at a RowsOfSiteMailbox site.
 db::Params ReportRowsParams(const host::TSessionContext& session, const std::string& siteMailbox);
 
 // The same rows read employee by employee, for engines that would otherwise

@@ -20,11 +20,11 @@ public:
     virtual void OpenChequeNumbers() {}                // cheque-number statement
     virtual void BuildCurrencySplit() {}               // currency-split site only
     virtual void CreatePublishingWindow() {}           // publishing sites only; lives with the form
-    virtual void UseSecondMedicalClaimsStatement() {}  // BELMONTIQ only
-    virtual void MergeOtherPayroll() {}                // KESTRAVO only
+    virtual void UseSecondMedicalClaimsStatement() {}  // SecondMedicalClaimsStatement sites only
+    virtual void MergeOtherPayroll() {}                // OtherPayrollMerge sites only
     virtual void OpenPayGroupPeriods() {}              // PGRP_TRX when not open
 
-    // RunPreview, after the rows are open; skipped at STAFFER_NIMBLEX.
+    // RunPreview, after the rows are open; skipped at SkipsBankDistribution sites.
     virtual void BuildBankDistribution() {}
 };
 

@@ -15,7 +15,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 std::string HistorySource(const host::TSessionContext& session) {
-    return session.CustomId3 == "KESTRAVO" ? "FROM OP_HTRX AS P_HTRX" : "FROM P_HTRX";
+    return session.Site.OtherPayrollMerge ? "FROM OP_HTRX AS P_HTRX" : "FROM P_HTRX";
 }
 
 std::string CycleLine(const char* prefix, const std::string& cycle) {

@@ -11,7 +11,7 @@ namespace report {
 
 // The two grouped statements over the payroll history headers that the
 // payslip's totals read, one row per EMPCODE. Lines are joined with "\n". The
-// other-payroll site (CustomId3 "KESTRAVO") reads OP_HTRX under the alias P_HTRX.
+// other-payroll site (OtherPayrollMerge) reads OP_HTRX under the alias P_HTRX.
 
 // The cycle condition of the run, from its opening "(" line to its closing
 // ")": Mid & End Month gives E and M, any other choice its own cycle; the

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "host/TSessionContext.h"
+
+namespace testsupport {
+
+// The session most suites start from: user ADMIN (or `user`), end of May 2024,
+// no site settings, and the profile derived from it. A test that switches a
+// site variant sets the profile's flag, or fills the field and derives the
+// profile again with host::SiteProfile::From.
+host::TSessionContext StandardSession(const std::string& user = "ADMIN");
+
+}  // namespace testsupport
