@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "support/PayrollFixture.h"
@@ -20,7 +19,6 @@ namespace {
 class PreviewTest : public ::testing::TestWithParam<testsupport::EngineCase> {
 protected:
     void SetUp() override {
-        EnsureGuiApplication();
         c = GetParam().Create();
         session.UserId = "ADMIN";
         session.Period = "202405";

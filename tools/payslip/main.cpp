@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "DbCommands.h"
+#include "GuiApplication.h"
 #include "RunOptions.h"
 #include "app/PayslipRunActions.h"
 #include "run/TDM_PaySlip.h"
@@ -18,7 +19,6 @@
 #include "host/HostDir.h"
 #include "host/Session.h"
 #include "host/SettingsFile.h"
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PdfSink.h"
 #include "report/engine/PngSink.h"
 #include "ui/ConsoleUserInterface.h"
@@ -95,7 +95,7 @@ private:
 // The Preview action with a PDF file (and PNG pages) as the output device.
 int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runOptions, const std::string& out,
                const std::string& pngFolder, bool assumeYes) {
-    report::EnsureGuiApplication();
+    tool::StartGuiApplication();
     ui::ConsoleUserInterface console(assumeYes);
     auto session = StartToolSession(options, console);
     PayslipRun payslip(*session, console, runOptions);
