@@ -5,6 +5,7 @@
 //
 //   report_draw N [OUT.pdf] [--png DIR]   (--png: also the first 2 pages as PNG)
 
+#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <string>
 
 #include "report/engine/BandContext.h"
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PdfSink.h"
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
@@ -216,7 +216,12 @@ int main(int argc, char** argv) {
             out = arg;
         }
     }
-    EnsureGuiApplication();
+    // Benchmarks draw without a display; the engine needs a QGuiApplication.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int qtArgc = 1;
+    static char qtName[] = "report_draw";
+    static char* qtArgv[] = {qtName, nullptr};
+    if (!QCoreApplication::instance()) new QGuiApplication(qtArgc, qtArgv);
     ReportLayout layout = PayslipLikeLayout();
     if (!pngDir.empty()) {
         SyntheticRows rows(2);

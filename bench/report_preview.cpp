@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,6 @@
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
 #include "host/TSessionContext.h"
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PdfSink.h"
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReportPreparation.h"
@@ -114,7 +114,12 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     run.wwDBLookupComboDlg2 = range.Text("B");
     ui::ScriptedUserInterface ui;
 
-    report::EnsureGuiApplication();
+    // Benchmarks draw without a display; the engine needs a QGuiApplication.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int qtArgc = 1;
+    static char qtName[] = "report_preview";
+    static char* qtArgv[] = {qtName, nullptr};
+    if (!QCoreApplication::instance()) new QGuiApplication(qtArgc, qtArgv);
     // Forget the generation's peak, so the peaks below are the run's own.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long rssBefore = StatusKb("VmRSS:");

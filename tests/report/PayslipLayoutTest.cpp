@@ -11,7 +11,6 @@
 
 #include "db/Connection.h"
 #include "host/TSessionContext.h"
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
 #include "report/payslip/PayslipLayout.h"
@@ -129,8 +128,6 @@ std::string CellOf(const Page& page, std::string_view id, int line, double eleme
 
 class PayslipLayoutTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     void SetUp() override {
         connection = engine.Create();
         auto code = [&](const char* category, const char* value, const char* desc) {

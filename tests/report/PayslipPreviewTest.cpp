@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "report/engine/GuiApplication.h"
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "support/PayrollFixture.h"
@@ -21,7 +20,6 @@ namespace {
 class PreviewTest : public ::testing::TestWithParam<testsupport::EngineCase> {
 protected:
     void SetUp() override {
-        EnsureGuiApplication();
         c = GetParam().Create();
         session = testsupport::StandardSession();
         session.CompanyName = "Acme Pte Ltd";

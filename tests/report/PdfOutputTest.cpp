@@ -13,6 +13,7 @@
 #include <map>
 
 #include "ReportFixture.h"
+#include "report/engine/FileSink.h"
 #include "report/engine/PdfGroupSink.h"
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
@@ -138,6 +139,39 @@ TEST_F(PdfOutput, WritesOnePngPerPageAtTheGivenResolution) {
     }
     EXPECT_GT(dark, 100);
     EXPECT_EQ(qGray(page.pixel(5, 5)), 255);
+}
+
+TEST_F(PdfOutput, FileSinkWritesThePdfAndOnRequestEveryPageAsPng) {
+    struct Case {
+        const char* name;
+        const char* pngFolder;
+        QStringList pngFiles;
+    };
+    const Case cases[] = {
+        {"PDF alone", "", {}},
+        {"PDF and PNG pages", "pages", {"page-0001.png", "page-0002.png", "page-0003.png"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir out;
+        const std::string pdf = out.filePath("report.pdf").toStdString();
+        const std::string png = *c.pngFolder ? out.filePath(c.pngFolder).toStdString() : "";
+        auto layout = MakeLayout();
+        auto rows = MakeRows(ThreeEmployees());
+        {
+            FileSink sink(pdf, png);
+            Renderer(layout).Run(rows, sink);
+        }
+        EXPECT_EQ(PageCount(pdf), "3") << c.name;
+        EXPECT_NE(Shell("pdftotext -layout '" + pdf + "' -").find("Name of E03"), std::string::npos) << c.name;
+        // Nothing but the PDF (and the PNG folder when asked for) is written.
+        QStringList written = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        EXPECT_EQ(written, *c.pngFolder ? QStringList({c.pngFolder, "report.pdf"}) : QStringList({"report.pdf"}))
+            << c.name;
+        if (*c.pngFolder) {
+            EXPECT_EQ(QDir(QString::fromStdString(png)).entryList({"*.png"}, QDir::Files, QDir::Name), c.pngFiles)
+                << c.name;
+        }
+    }
 }
 
 TEST_F(PdfOutput, PrintsThroughAPrinterAndShowsPagesInThePreview) {

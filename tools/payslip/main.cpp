@@ -5,105 +5,53 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
-#include <optional>
 
 #include "DbCommands.h"
+#include "GuiApplication.h"
 #include "RunOptions.h"
-#include "app/PayslipRunActions.h"
-#include "run/TDM_PaySlip.h"
-#include "run/TRptParamPaySlip.h"
 #include "SessionOptions.h"
+#include "app/PayslipRunSession.h"
 #include "db/DbError.h"
 #include "db/Redaction.h"
-#include "host/HostDir.h"
 #include "host/Session.h"
-#include "host/SettingsFile.h"
-#include "report/engine/GuiApplication.h"
-#include "report/engine/PdfSink.h"
-#include "report/engine/PngSink.h"
+#include "report/engine/FileSink.h"
 #include "ui/ConsoleUserInterface.h"
 
 namespace {
 
-// The host's start-up with the settings of the host folder.
-std::unique_ptr<host::Session> StartToolSession(const tool::SessionOptions& options, ui::UserInterface& ui) {
-    host::StartupOptions startup;
-    startup.hostDir = host::ResolveHostDir(options.hostDir);
-    startup.settings = host::ReadSettingsFile(startup.hostDir);
-    return host::StartSession(options.ToHostArguments(), startup, ui);
-}
-
 int RunSession(const tool::SessionOptions& options, bool assumeYes) {
     ui::ConsoleUserInterface console(assumeYes);
-    auto session = StartToolSession(options, console);
+    const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
+    auto session = host::StartSession(options.ToHostArguments(), startup, console);
     std::cout << host::DescribeSession(*session);
     return 0;
 }
 
-// The main window's Payslip action as the tool runs it: the data module, the
-// run dialog shown with the RUN options, and the actions behind it.
-struct PayslipRun {
-    PayslipRun(host::Session& session, ui::UserInterface& ui, const tool::RunOptions& options)
-        : dataModule(session.connection(), session.context()), actions(session.connection(), session.context(), ui) {
-        const bool diagnostic = session.context().UserId == "ZURUREDE";
-        if (diagnostic) ui.ShowMessage("DM_PaySlip");
-        dialogHolder.emplace(session.connection(), session.context(), ui, actions);
-        if (diagnostic) ui.ShowMessage("RptParamPaySlip");
-        dialog().FormShow();
-        options.ApplyTo(dialog());
-    }
-    run::TRptParamPaySlip& dialog() { return *dialogHolder; }
-    run::TDM_PaySlip dataModule;
-    app::PayslipRunActions actions;
-    std::optional<run::TRptParamPaySlip> dialogHolder;
-};
-
 // Preview's first steps: save the print options and rebuild the user's lines.
 int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOptions, bool assumeYes) {
     ui::ConsoleUserInterface console(assumeYes);
-    auto session = StartToolSession(options, console);
-    PayslipRun payslip(*session, console, runOptions);
-    payslip.actions.SetPreview([](const run::RunParameters&) {});
+    const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
+    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console);
+    runOptions.ApplyTo(payslip.dialog());
+    payslip.actions().SetPreview([](const run::RunParameters&) {});
     if (!payslip.dialog().PreviewRun()) return 1;
-    std::cout << "PAYSLIP lines written for " << session->context().UserId << ": " << payslip.actions.linesWritten()
-              << "\n";
+    std::cout << "PAYSLIP lines written for " << payslip.session().context().UserId << ": "
+              << payslip.actions().linesWritten() << "\n";
     return 0;
 }
-
-// The preview's output device: the PDF file, and PNG pages beside it on request.
-class FileDevice : public report::PageSink {
-public:
-    FileDevice(const std::string& pdf, const std::string& pngFolder) : pdf_(pdf) {
-        if (!pngFolder.empty()) png_.emplace(pngFolder);
-    }
-    void BeginGroup(const std::string& key, int number) override { pdf_.BeginGroup(key, number); }
-    void AddPage(const report::Page& page) override {
-        pdf_.AddPage(page);
-        if (png_) png_->AddPage(page);
-    }
-    void EndGroup(const std::string& key) override { pdf_.EndGroup(key); }
-    void Finish() override {
-        pdf_.Finish();
-        if (png_) png_->Finish();
-    }
-
-private:
-    report::PdfSink pdf_;
-    std::optional<report::PngSink> png_;
-};
 
 // The Preview action with a PDF file (and PNG pages) as the output device.
 int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runOptions, const std::string& out,
                const std::string& pngFolder, bool assumeYes) {
-    report::EnsureGuiApplication();
+    tool::StartGuiApplication();
     ui::ConsoleUserInterface console(assumeYes);
-    auto session = StartToolSession(options, console);
-    PayslipRun payslip(*session, console, runOptions);
-    payslip.actions.SetSiteMailbox(session->settings().siteMailbox);
-    payslip.actions.SetPreviewOutput([&] { return std::make_unique<FileDevice>(out, pngFolder); });
+    const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
+    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console);
+    runOptions.ApplyTo(payslip.dialog());
+    payslip.actions().SetPreviewOutput([&] { return std::make_unique<report::FileSink>(out, pngFolder); });
     if (!payslip.dialog().PreviewRun()) return 1;
-    std::cout << "payslip pages written to " << out << ": " << payslip.actions.lastPreview().pages << "\n";
-    return payslip.actions.lastPreview().rowsOpened ? 0 : 1;
+    std::cout << "payslip pages written to " << out << ": " << payslip.actions().lastPreview().pages << "\n";
+    return payslip.actions().lastPreview().rowsOpened ? 0 : 1;
 }
 
 }  // namespace

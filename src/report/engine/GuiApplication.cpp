@@ -1,31 +1,14 @@
 #include "report/engine/GuiApplication.h"
 
 #include <QGuiApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <stdexcept>
 
 namespace report {
 
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+void RequireGuiApplication() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        throw std::logic_error("the report engine needs a QGuiApplication: create one before painting");
     }
-    // Qt warns on stderr without a runtime folder, and the tool's stderr
-    // carries only the module's messages.
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        static std::string runtimeDir = [] {
-            std::string dir = (std::filesystem::temp_directory_path() / "payslip-runtime-XXXXXX").string();
-            return mkdtemp(dir.data()) ? dir : std::string();
-        }();
-        if (!runtimeDir.empty()) setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 0);
-    }
-    static int argc = 1;
-    static char name[] = "payslip";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
 }
 
 }  // namespace report

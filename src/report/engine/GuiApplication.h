@@ -2,10 +2,10 @@
 
 namespace report {
 
-// Makes sure a QGuiApplication exists, which fonts and painting need; creates
-// one for tools and tests that run without a display (QT_QPA_PLATFORM is set
-// to "offscreen" when neither DISPLAY nor WAYLAND_DISPLAY is set). A caller
-// that shows widgets creates its QApplication first.
-void EnsureGuiApplication();
+// Fonts and painting need a QGuiApplication. The program creates it (the
+// tool's main, the desktop app, a test's environment), choosing the platform
+// and the process environment; the engine only requires that one exists.
+// Throws std::logic_error when there is none.
+void RequireGuiApplication();
 
 }  // namespace report

@@ -62,7 +62,7 @@ struct PdfSink::Impl {
 namespace {
 
 std::unique_ptr<QFile> OpenFile(const std::string& path) {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     auto file = std::make_unique<QFile>(QString::fromStdString(path));
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw std::runtime_error("cannot write " + path + ": " + file->errorString().toStdString());
@@ -79,7 +79,7 @@ PdfSink::PdfSink(const std::string& path) {
 }
 
 PdfSink::PdfSink(QIODevice& device) {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     impl_ = std::make_unique<Impl>(&device);
 }
 

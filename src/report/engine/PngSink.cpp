@@ -12,7 +12,7 @@
 namespace report {
 
 PngSink::PngSink(std::string folder, double dpi) : folder_(std::move(folder)), dpi_(dpi) {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     QDir().mkpath(QString::fromStdString(folder_));
 }
 

@@ -17,7 +17,7 @@ bool IsAscii(std::string_view text) {
 }  // namespace
 
 TextMeasure::TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     const int dotsPerMeter = static_cast<int>(kDpi / 0.0254 + 0.5);
     device_.setDotsPerMeterX(dotsPerMeter);
     device_.setDotsPerMeterY(dotsPerMeter);

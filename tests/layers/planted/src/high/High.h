@@ -1,0 +1,4 @@
+#pragma once
+
+#include "mid/Build.h"
+#include "low/Dialog.h"

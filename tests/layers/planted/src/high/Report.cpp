@@ -1,0 +1,4 @@
+#include "high/High.h"
+
+#include <QImage>
+#include "stray/Stray.h"

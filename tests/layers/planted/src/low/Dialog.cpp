@@ -1,0 +1,3 @@
+#include "low/Dialog.h"
+
+#include <high/High.h>

@@ -1,0 +1,3 @@
+#include "mid/Build.h"
+#include "low/Parameters.h"
+  #  include "low/Dialog.h"
