@@ -129,6 +129,36 @@ TEST_P(PayrollFixtureTest, StatedTotalsWinOverDerivedOnes) {
                                                    "TOTAL_NPL equals its no-pay day, no-pay hour and absence details"}));
 }
 
+// Stated rows are for rules that need exactly the rows a test names: the
+// builder's completion must not reach them, nor must they wait for Write.
+TEST_P(PayrollFixtureTest, StatedRowsAreWrittenAtOnceAndNotCompleted) {
+    auto c = GetParam().Create();
+    PayrollFixture f(*c);
+    f.Stated().Employee("E0001", "H", {{"FCURR_CODE", "USD"}}, "HR2");
+    f.Stated().Payroll("E0001", "E", {{"NETT_WAGE", "-1"}, {"GROSS_WAGE", std::nullopt}});
+    f.Stated().Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "NOSUCH"}, {"AMOUNT", "7"}});
+    f.Stated().PayCode("MEAL", "MEAL ALLOWANCE", {{"IS_FUND", "Y"}});
+
+    const std::string row = "SELECT * FROM P_HTRX WHERE PERIOD = '202405' AND CYCLE = 'E' AND EMPCODE = 'E0001'";
+    EXPECT_EQ(Amount(*c, row, "BASIC"), "1000.0000");  // the default
+    EXPECT_EQ(Amount(*c, row, "NETT_WAGE"), "-1.0000");  // stated, though nothing adds up to it
+    EXPECT_EQ(Amount(*c, row, "TOTAL_ALLOWANCE"), "0.0000");  // not derived from the detail row
+    EXPECT_EQ(Text(*c, row + " AND GROSS_WAGE IS NULL", "EMPCODE"), "E0001");
+    EXPECT_EQ(Text(*c, "SELECT FCURR_CODE FROM EMPLOYEE WHERE EMP_NO = 'E0001'", "FCURR_CODE"), "USD");
+    EXPECT_EQ(Text(*c, "SELECT EMP_NAME FROM EMPLOYEE WHERE EMP_NO = 'E0001'", "EMP_NAME"), "NAME E0001");
+    EXPECT_EQ(Amount(*c, "SELECT * FROM EMPSERV WHERE EMP_NO = 'E0001' AND USERID = 'HR2'", "NEW_SALARY"),
+              "3000.0000");
+    EXPECT_EQ(Text(*c, "SELECT DESC1 FROM (SELECT \"DESC\" AS DESC1 FROM ALLOWNCE WHERE ALLOW_CODE = 'MEAL' AND "
+                       "YEAR = '2024') x",
+                   "DESC1"),
+              "MEAL ALLOWANCE");
+    // Nothing the builder would have added.
+    EXPECT_EQ(Text(*c, "SELECT USERID FROM EMPSERV WHERE USERID = 'ADMIN'", "USERID"), "<no row>");
+    EXPECT_EQ(Text(*c, "SELECT ALLOW_CODE FROM ALLOWNCE WHERE ALLOW_CODE = 'NOSUCH'", "ALLOW_CODE"), "<no row>");
+    EXPECT_EQ(Text(*c, "SELECT YEAR FROM PAYPARA1", "YEAR"), "<no row>");
+    EXPECT_EQ(Text(*c, "SELECT EMPCODE FROM YTDEMPL", "EMPCODE"), "<no row>");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PayrollFixtureTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
                          [](const auto& info) {
                              std::string n = info.param.name;

@@ -257,7 +257,7 @@ PayCodeRow& PayCodeRow::Set(const std::string& column, Value value) {
 
 // ----------------------------------------------------------------- fixture
 
-PayrollFixture::PayrollFixture(db::Connection& connection) : connection_(connection) {}
+PayrollFixture::PayrollFixture(db::Connection& connection) : connection_(connection), stated_(connection) {}
 
 PayrollFixture::CompanyRow& PayrollFixture::Company(const std::string& year, const std::string& name) {
     for (CompanyRow& c : companies_)
@@ -311,7 +311,7 @@ PayrollFixture& PayrollFixture::Custom(const std::string& program, const std::st
     return *this;
 }
 
-PayrollFixture& PayrollFixture::Row(const std::string& table, std::vector<std::pair<std::string, Value>> values) {
+PayrollFixture& PayrollFixture::Row(const std::string& table, Columns values) {
     Values v;
     for (auto& [column, value] : values) v.Set(column, std::move(value));
     extra_.emplace_back(table, std::move(v));
@@ -637,6 +637,60 @@ void PayrollFixture::Write() {
     pending_.clear();
     out.Flush();
     out.FinishIdentities();
+}
+
+// ----------------------------------------------------------------- stated rows
+
+namespace {
+PayrollFixture::Values Merged(std::initializer_list<std::pair<const char*, Value>> defaults,
+                              const PayrollFixture::Columns& over) {
+    PayrollFixture::Values v;
+    for (const auto& [column, value] : defaults) v.Set(column, value);
+    for (const auto& [column, value] : over) v.Set(column, value);
+    return v;
+}
+}  // namespace
+
+void PayrollFixture::StatedRows::Insert(const std::string& table, const Values& values) {
+    std::string columns, marks;
+    db::Params params;
+    for (const auto& [column, value] : values.items()) {
+        const std::string name = "P" + std::to_string(params.size());
+        // Quoted, so that a column named like a keyword (DESC) needs nothing from the caller.
+        columns += (columns.empty() ? "\"" : ",\"") + column + "\"";
+        marks += (marks.empty() ? ":" : ",:") + name;
+        params.push_back(value.text() ? db::Param::Text(name, *value.text()) : db::Param::Null(name));
+    }
+    connection_.Execute("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", params);
+}
+
+void PayrollFixture::StatedRows::Row(const std::string& table, const Columns& columns) {
+    Insert(table, Merged({}, columns));
+}
+
+void PayrollFixture::StatedRows::Employee(const std::string& empNo, const std::string& payType, const Columns& extra,
+                                          const std::string& userId) {
+    Insert("EMPLOYEE", Merged({{"EMP_NO", empNo}, {"EMP_NAME", "NAME " + empNo}, {"PAY_TYPE", payType},
+                               {"FCURR_CODE", "SGD"}},
+                              extra));
+    Insert("EMPSERV", Merged({{"EMP_NO", empNo}, {"USERID", userId}, {"NEW_SALARY", "3000"}}, {}));
+}
+
+void PayrollFixture::StatedRows::Payroll(const std::string& empNo, const std::string& cycle, const Columns& columns) {
+    Insert("P_HTRX", Merged({{"PERIOD", "202405"}, {"CYCLE", cycle}, {"EMPCODE", empNo}, {"BASIC", "1000"},
+                             {"NETT_WAGE", "800"}, {"GROSS_WAGE", "1000"}, {"CPFEMPEE", "200"}, {"TOTAL_NPL", "0"},
+                             {"PAYDAY", "0"}, {"DAILY_RATE", "0"}, {"HOURLY_RATE", "0"}, {"OTAMT", "0"},
+                             {"TOTAL_DEDUCTION", "0"}, {"TOTAL_ALLOWANCE", "0"}, {"FWL", "0"}, {"SDF", "0"}},
+                            columns));
+}
+
+void PayrollFixture::StatedRows::Detail(const std::string& table, const std::string& empNo, const std::string& cycle,
+                                        const Columns& columns) {
+    Insert(table, Merged({{"PERIOD", "202405"}, {"CYCLE", cycle}, {"EMPCODE", empNo}}, columns));
+}
+
+void PayrollFixture::StatedRows::PayCode(const std::string& code, const std::string& desc, const Columns& extra) {
+    Insert("ALLOWNCE", Merged({{"ALLOW_CODE", code}, {"YEAR", "2024"}, {"DESC", desc}}, extra));
 }
 
 }  // namespace testsupport

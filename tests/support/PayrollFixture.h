@@ -13,7 +13,9 @@
 
 namespace testsupport {
 
-// A payroll database stated in a few lines, on any engine:
+// A payroll database stated in a few lines, on any engine, in one of two ways.
+//
+// The builder states an employer and lets the fixture complete it:
 //
 //   PayrollFixture f(conn);
 //   f.Company("2024", "Acme Pte Ltd");
@@ -34,8 +36,25 @@ namespace testsupport {
 // NETT_WAGE = GROSS_WAGE - CPFEMPEE + TOTAL_DEDUCTION, all of it paid by bank)
 // unless the test states a value; a stated value is written as stated, so a
 // test can build inconsistent rows on purpose. Amounts are decimal texts.
+//
+// Stated rows are the layer underneath, for a test about one rule that wants
+// exactly the rows it names and nothing else:
+//
+//   PayrollFixture f(conn);
+//   f.Stated().Employee("E0001", "M");
+//   f.Stated().Payroll("E0001", "E", {{"TOTAL_NPL", "100"}});
+//   f.Stated().Detail("P_DTRXND", "E0001", "E", {{"NPL_DAY_TYPE", "NPL"}, {"AMOUNT", "99.99"}});
+//
+// Each row is inserted at once, as given plus the few defaults its function
+// names; nothing is completed, derived or checked against other rows, so the
+// rows may contradict each other and columns left out stay NULL. The builder
+// does not see stated rows: a test that uses both must not state a row the
+// builder also writes (a company row of a year it uses, say).
 class PayrollFixture {
 public:
+    // Column values of a row as given, in the order given.
+    using Columns = std::vector<std::pair<std::string, demo::Value>>;
+
     // Column values of one row; a later Set of the same column wins.
     class Values {
     public:
@@ -159,10 +178,37 @@ public:
     PayrollFixture& Custom(const std::string& program, const std::string& parameter, const std::string& value,
                            const std::string& module = "");
     // Any other row, e.g. MEDICAL or EMP_LVTX, written as given.
-    PayrollFixture& Row(const std::string& table, std::vector<std::pair<std::string, demo::Value>> values);
+    PayrollFixture& Row(const std::string& table, Columns values);
 
     // Writes everything in one transaction. Call once.
     void Write();
+
+    // Rows written at once, one INSERT each. Columns are named plainly, DESC
+    // included; `columns` and `extra` override or add to the defaults.
+    class StatedRows {
+    public:
+        void Row(const std::string& table, const Columns& columns);
+        // EMPLOYEE with EMP_NAME "NAME <empNo>" and FCURR_CODE SGD, and the
+        // user's EMPSERV row with NEW_SALARY 3000.
+        void Employee(const std::string& empNo, const std::string& payType, const Columns& extra = {},
+                      const std::string& userId = "ADMIN");
+        // P_HTRX of period 202405: BASIC and GROSS_WAGE 1000, CPFEMPEE 200,
+        // NETT_WAGE 800, every other amount 0; enough for a row to be selected.
+        void Payroll(const std::string& empNo, const std::string& cycle, const Columns& columns = {});
+        // A detail row of period 202405: PERIOD, CYCLE and EMPCODE plus `columns`.
+        void Detail(const std::string& table, const std::string& empNo, const std::string& cycle,
+                    const Columns& columns);
+        // ALLOWNCE of 2024.
+        void PayCode(const std::string& code, const std::string& desc, const Columns& extra = {});
+
+    private:
+        friend class PayrollFixture;
+        explicit StatedRows(db::Connection& connection) : connection_(connection) {}
+        void Insert(const std::string& table, const Values& values);
+
+        db::Connection& connection_;
+    };
+    StatedRows& Stated() { return stated_; }
 
 private:
     void Add(const std::string& table, const Values& values);
@@ -176,6 +222,7 @@ private:
     std::vector<Values> custom_;
     std::vector<std::pair<std::string, Values>> extra_;
     std::vector<std::pair<std::string, Values>> pending_;  // rows of Write, in table order
+    StatedRows stated_;
 };
 
 }  // namespace testsupport
