@@ -12,19 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "PayrollSeed.h"
 #include "host/HostDir.h"
+#include "support/PayrollFixture.h"
 #include "support/StandardSession.h"
 #include "support/TestDatabase.h"
+#include "support/WorkTableLines.h"
 #include "ui/ScriptedUserInterface.h"
 #include "worktable/BuildStatements.h"
 
 namespace worktable {
 namespace {
 
-using testing::CodesOf;
-using testing::LinesOf;
-using testing::StoredLine;
+using testsupport::CodesOf;
+using testsupport::CountLines;
+using testsupport::LinesOf;
+using testsupport::StoredLine;
 using Kind = ui::ScriptedUserInterface::EventKind;
 using Codes = std::vector<std::string>;
 
@@ -44,12 +46,13 @@ class BuildTest : public ::testing::TestWithParam<testsupport::EngineCase> {
 protected:
     void SetUp() override {
         c = GetParam().Create();
-        seed = std::make_unique<testing::PayrollSeed>(*c);
+        fixture = std::make_unique<testsupport::PayrollFixture>(*c);
+        seed = &fixture->Stated();
         session = testsupport::StandardSession();
         params.DBRadioGroupSort = 0;
         params.wwDBLookupComboDlg1 = "E0000";
         params.wwDBLookupComboDlg2 = "E9999";
-        seed->Insert("PAYPARA1", {{"YEAR", "2024"}, {"RESTDAY_FUND", "Y"}});
+        seed->Row("PAYPARA1", {{"YEAR", "2024"}, {"RESTDAY_FUND", "Y"}});
     }
 
     bool Build() { return BuildPayslipLines(*c, session, params, ui, &summary); }
@@ -64,7 +67,8 @@ protected:
     std::vector<std::string> Messages() const { return ui.Texts(Kind::Message); }
 
     std::unique_ptr<db::Connection> c;
-    std::unique_ptr<testing::PayrollSeed> seed;
+    std::unique_ptr<testsupport::PayrollFixture> fixture;
+    testsupport::PayrollFixture::StatedRows* seed = nullptr;
     host::TSessionContext session;
     run::RunParameters params;
     ui::ScriptedUserInterface ui;
@@ -128,9 +132,9 @@ TEST_P(BuildTest, MidAndEndMonthSumsBasicAndFinalizesOnce) {
     seed->Employee("E0001", "D");
     seed->Payroll("E0001", "M", {{"BASIC", "1000"}, {"PAYDAY", "10"}, {"DAILY_RATE", "100"}, {"CPFEMPEE", "0"}});
     seed->Payroll("E0001", "E", {{"BASIC", "1200"}, {"PAYDAY", "12"}, {"DAILY_RATE", "100"}, {"CPFEMPEE", "0"}});
-    seed->Allowance("CDAC", "CDAC FUND");
-    seed->Allowance("LOAN", "STAFF LOAN");
-    seed->Allowance("TRANS", "TRANSPORT");
+    seed->PayCode("CDAC", "CDAC FUND");
+    seed->PayCode("LOAN", "STAFF LOAN");
+    seed->PayCode("TRANS", "TRANSPORT");
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "TRANS"}, {"AMOUNT", "100"}});
     for (const char* cycle : {"M", "E"}) {
         seed->Detail("P_DTRXAW", "E0001", cycle, {{"ALLW_DED_CODE", "CDAC"}, {"AMOUNT", "-2"}});
@@ -162,7 +166,7 @@ TEST_P(BuildTest, OvertimeMergesSameRateAndSplitsOtherRate) {
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "M");
     seed->Payroll("E0001", "E");
-    seed->Insert("PPARA_OT", {{"YEAR", "2024"}, {"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"IS_FUND", "Y"}});
+    seed->Row("PPARA_OT", {{"YEAR", "2024"}, {"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"IS_FUND", "Y"}});
     seed->Detail("P_DTRXOT", "E0001", "M",
                  {{"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"OTHRS", "4"}, {"OTRATE", "12.5"}, {"OTAMT", "50"}});
     seed->Detail("P_DTRXOT", "E0001", "E",
@@ -192,7 +196,7 @@ TEST_P(BuildTest, OvertimeMergesSameRateAndSplitsOtherRate) {
 TEST_P(BuildTest, ShiftAndRestDayLines) {
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
-    seed->Insert("PPARA_SF", {{"YEAR", "2024"}, {"SHIFT_STATUS", "1"}, {"SHIFT_DESC", "NIGHT"}, {"IS_FUND", "N"}});
+    seed->Row("PPARA_SF", {{"YEAR", "2024"}, {"SHIFT_STATUS", "1"}, {"SHIFT_DESC", "NIGHT"}, {"IS_FUND", "N"}});
     seed->Detail("P_DTRXSF", "E0001", "E",
                  {{"SHIFT_STATUS", "1"}, {"SHIFT_DESC", "NIGHT"}, {"SHIFT_NO", "3"}, {"SHIFT_RATE", "15"},
                   {"SHIFTAMT", "45"}});
@@ -221,14 +225,14 @@ TEST_P(BuildTest, AllowanceLines) {
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
     seed->Payroll("E0001", "3");
-    seed->Allowance("MEAL", "MEAL ALLOWANCE", {{"IS_FUND", "Y"}});
-    seed->Allowance("LEAVE", "LEAVE PAY");
-    seed->Allowance("A", "CODE A", {{"GROUPCODE", "G"}});
-    seed->Allowance("B", "CODE B", {{"GROUPCODE", "G"}});
-    seed->Allowance("G", "GROUP G");
-    seed->Allowance("C", "GROUP G");
-    seed->Allowance("BEN", "DENTAL", {{"IS_ABSENT", "X"}});
-    seed->Allowance("WK", "WEEKLY BONUS");
+    seed->PayCode("MEAL", "MEAL ALLOWANCE", {{"IS_FUND", "Y"}});
+    seed->PayCode("LEAVE", "LEAVE PAY");
+    seed->PayCode("A", "CODE A", {{"GROUPCODE", "G"}});
+    seed->PayCode("B", "CODE B", {{"GROUPCODE", "G"}});
+    seed->PayCode("G", "GROUP G");
+    seed->PayCode("C", "GROUP G");
+    seed->PayCode("BEN", "DENTAL", {{"IS_ABSENT", "X"}});
+    seed->PayCode("WK", "WEEKLY BONUS");
     seed->Detail("P_DTRXAW", "E0001", "E",
                  {{"ALLW_DED_CODE", "MEAL"}, {"AMOUNT", "150"}, {"FREQUENCY", "3"}, {"RATE", "50"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "LEAVE"}, {"AMOUNT", "40"}});
@@ -274,8 +278,8 @@ TEST_P(BuildTest, BenefitEntriesLeftOutWithOption) {
     params.DBCheckBoxBenefit = true;
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
-    seed->Allowance("BEN", "DENTAL", {{"IS_ABSENT", "X"}});
-    seed->Allowance("BEND", "DENTAL RECOVERY", {{"IS_ABSENT", "X"}});
+    seed->PayCode("BEN", "DENTAL", {{"IS_ABSENT", "X"}});
+    seed->PayCode("BEND", "DENTAL RECOVERY", {{"IS_ABSENT", "X"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "BEN"}, {"AMOUNT", "60"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "BEND"}, {"AMOUNT", "-60"}});
     ASSERT_TRUE(Build());
@@ -295,7 +299,7 @@ TEST_P(BuildTest, TimeDeductionsFillFreeRightHalvesThenKLines) {
     session.Site.LatenessLabel = true;
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"TOTAL_NPL", "180"}});
-    seed->Allowance("MEAL", "MEAL");
+    seed->PayCode("MEAL", "MEAL");
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "MEAL"}, {"AMOUNT", "50"}});
     seed->Detail("P_DTRXND", "E0001", "E", {{"NPL_DAY_TYPE", "NPL"}, {"FREQUENCY", "2"}, {"AMOUNT", "100"}});
     seed->Detail("P_DTRXND", "E0001", "E", {{"NPL_DAY_TYPE", "NPL0"}, {"FREQUENCY", "1"}, {"AMOUNT", "0"}});
@@ -325,10 +329,10 @@ TEST_P(BuildTest, TimeDeductionsFillFreeRightHalvesThenKLines) {
 TEST_P(BuildTest, AllowanceCodeDeductionDescriptions) {
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
-    seed->Allowance("EUCF", "SELF HELP");
-    seed->Allowance("SINDA", "SELF HELP");
-    seed->Allowance("X1", "OWN TEXT", {{"GROUPCODE", "GRPD"}});
-    seed->Allowance("GRPD", "GROUP DED", {{"IS_FUND", "Y"}});
+    seed->PayCode("EUCF", "SELF HELP");
+    seed->PayCode("SINDA", "SELF HELP");
+    seed->PayCode("X1", "OWN TEXT", {{"GROUPCODE", "GRPD"}});
+    seed->PayCode("GRPD", "GROUP DED", {{"IS_FUND", "Y"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "EUCF"}, {"AMOUNT", "-1"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "SINDA"}, {"AMOUNT", "-2"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "X1"}, {"AMOUNT", "-3"}});
@@ -366,12 +370,12 @@ TEST_P(BuildTest, CasualLines) {
     // Eight rates, one of them without amount: A03 .. A09 and A010.
     const char* rates[] = {"8.5", "9", "9.5", "10", "10.5", "11", "11.5", "12", "12.5"};
     for (const char* r : rates)
-        seed->Insert("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", r},
+        seed->Row("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", r},
                                 {"HOUR", "2"}, {"AMOUNT", std::string(r) == "9" ? "0" : "20"}});
-    seed->Insert("CASUAL", {{"EMPCODE", "E0002"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
+    seed->Row("CASUAL", {{"EMPCODE", "E0002"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
                             {"HOUR", "4"}, {"AMOUNT", "34"}});
     // A bonus-cycle entry is not in an end-month run without the bonus box.
-    seed->Insert("CASUAL", {{"EMPCODE", "E0002"}, {"PERIOD", "202405"}, {"CYCLE", "B"}, {"RATE", "8.5"},
+    seed->Row("CASUAL", {{"EMPCODE", "E0002"}, {"PERIOD", "202405"}, {"CYCLE", "B"}, {"RATE", "8.5"},
                             {"HOUR", "4"}, {"AMOUNT", "34"}});
     ASSERT_TRUE(Build());
     auto lines = Lines();
@@ -398,9 +402,9 @@ TEST_P(BuildTest, HarbourlyCasualLinesShowDepartment) {
     session.Site.CasualDepartmentLines = true;
     seed->Employee("E0001", "H");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
-    seed->Insert("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
+    seed->Row("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
                             {"HOUR", "2"}, {"AMOUNT", "17"}, {"DEPARTMENT_CODE", "KITCHEN"}});
-    seed->Insert("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
+    seed->Row("CASUAL", {{"EMPCODE", "E0001"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"RATE", "8.5"},
                             {"HOUR", "3"}, {"AMOUNT", "25.5"}, {"DEPARTMENT_CODE", "BAR"}});
     ASSERT_TRUE(Build());
     auto lines = Lines();
@@ -448,16 +452,16 @@ TEST_P(BuildTest, SelectionRulesAndOtherUsersRows) {
     // Not the user's employee.
     seed->Employee("E0003", "M", {}, "OTHER");
     seed->Payroll("E0003", "E");
-    seed->Insert("PAYSLIP", {{"USERID", "OTHER"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0003"},
+    seed->Row("PAYSLIP", {{"USERID", "OTHER"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0003"},
                              {"PRTLINE", "A00"}, {"DESC1", "KEEP ME"}});
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202312"}, {"CYCLE", "E"}, {"EMP_NO", "E0009"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202312"}, {"CYCLE", "E"}, {"EMP_NO", "E0009"},
                              {"PRTLINE", "A00"}, {"DESC1", "OLD"}});
     ASSERT_TRUE(Build());
     EXPECT_DOUBLE_EQ(Code(Lines(), "A00").Number("AMT1"), 1500);
     EXPECT_TRUE(Lines("E0002").empty());
     EXPECT_TRUE(Lines("X0001").empty());
     EXPECT_TRUE(Lines("E0009").empty());  // every old row of the user goes
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 17);
     auto other = LinesOf(*c, "E0003", "OTHER");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0]["DESC1"], "KEEP ME");
@@ -470,14 +474,14 @@ TEST_P(BuildTest, QuoteInRangeValueIsAnOrdinaryCharacter) {
     seed->Payroll("E0001", "E");
     ASSERT_TRUE(Build());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 17);
 }
 
 TEST_P(BuildTest, NoPayrollRowDeletesTheUsersLines) {
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     ASSERT_TRUE(Build());
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 0);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 0);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -485,7 +489,7 @@ TEST_P(BuildTest, BadFragmentShowsFailureAndStatementAndKeepsTheLines) {
     session.ExtraFilter = " and NO_SUCH_COLUMN = 1";
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     EXPECT_FALSE(Build());
     auto messages = Messages();
@@ -494,7 +498,7 @@ TEST_P(BuildTest, BadFragmentShowsFailureAndStatementAndKeepsTheLines) {
     const std::string tail = "\t" + statement;
     ASSERT_GT(messages[0].size(), tail.size());
     EXPECT_EQ(messages[0].substr(messages[0].size() - tail.size()), tail);
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 1);
     EXPECT_FALSE(ui.Progress().Visible());
 }
 
@@ -554,24 +558,24 @@ TEST_P(BuildTest, StopBetweenAnEmployeesRowsFinalizesWhatWasDone) {
 
 TEST_P(BuildTest, MissingTableFailsBeforeTouchingLines) {
     c->ExecuteRaw(GetParam().name == "postgresql" ? "DROP TABLE pay_bank" : "DROP TABLE PAY_BANK");
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     EXPECT_FALSE(Build());
     auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with("Create DM_report error : ")) << messages[0];
     EXPECT_GT(messages[0].size(), std::string("Create DM_report error : ").size());
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 1);
 }
 
 TEST_P(BuildTest, MissingClaimTableFailsWithTheLinesIntact) {
     c->ExecuteRaw(GetParam().name == "postgresql" ? "DROP TABLE medical" : "DROP TABLE MEDICAL");
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     EXPECT_THROW(Build(), db::DbError);
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 1);
     EXPECT_FALSE(ui.Progress().Visible());
 }
 
@@ -612,11 +616,11 @@ TEST_P(BuildTest, FailedWriteKeepsTheOldLines) {
         seed->Employee(e, "M");
         seed->Payroll(e, "E");
     }
-    seed->Insert("PAYSLIP", {{"USERID", "HR2"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "HR2"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     ASSERT_TRUE(Build());
     const std::string before = AllLines(*c, "ADMIN");
-    ASSERT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 3 * 17);
+    ASSERT_EQ(CountLines(*c, "USERID='ADMIN'"), 3 * 17);
     c->Execute("UPDATE P_HTRX SET BASIC = 999");
     // The first row, inside the first and second employee, at an employee's
     // boundary and the last row of the run.
@@ -625,7 +629,7 @@ TEST_P(BuildTest, FailedWriteKeepsTheOldLines) {
         FailNthWrite(*c, GetParam().name, n);
         EXPECT_THROW(Build(), db::DbError);
         EXPECT_EQ(AllLines(*c, "ADMIN"), before);
-        EXPECT_EQ(testing::CountRows(*c, "USERID='HR2'"), 1);
+        EXPECT_EQ(CountLines(*c, "USERID='HR2'"), 1);
         EXPECT_FALSE(ui.Progress().Visible());
     }
     FailNthWrite(*c, GetParam().name, 52);
@@ -637,7 +641,7 @@ TEST_P(BuildTest, FailedWriteKeepsTheOldLines) {
 TEST_P(BuildTest, WaitsWhileAnotherBuildOfTheSameLinesRuns) {
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E");
-    seed->Insert("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
+    seed->Row("PAYSLIP", {{"USERID", "ADMIN"}, {"PERIOD", "202405"}, {"CYCLE", "E"}, {"EMP_NO", "E0001"},
                              {"PRTLINE", "A00"}});
     auto other = db::Connection::Open(GetParam().Options());
     ASSERT_TRUE(other->TryBeginWrite("PAYSLIP", "ADMIN"));
@@ -650,10 +654,10 @@ TEST_P(BuildTest, WaitsWhileAnotherBuildOfTheSameLinesRuns) {
               progress.end());
     EXPECT_FALSE(ui.Progress().Visible());
     other->Rollback();
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 1);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 1);
 
     ASSERT_TRUE(Build());
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 17);
 }
 
 TEST_P(BuildTest, AnotherUsersBuildDoesNotWaitOnTheServer) {
@@ -667,13 +671,13 @@ TEST_P(BuildTest, AnotherUsersBuildDoesNotWaitOnTheServer) {
     const auto progress = ui.Texts(Kind::Progress);
     EXPECT_EQ(std::find(progress.begin(), progress.end(), "Waiting for another payslip build to finish"),
               progress.end());
-    EXPECT_EQ(testing::CountRows(*c, "USERID='ADMIN'"), 17);
+    EXPECT_EQ(CountLines(*c, "USERID='ADMIN'"), 17);
     other->Rollback();
 }
 
 TEST_P(BuildTest, DetailRowsFollowTheirOwnPayrollRow) {
     params.CheckBoxNETT = true;
-    seed->Allowance("LOAN", "STAFF LOAN");
+    seed->PayCode("LOAN", "STAFF LOAN");
     auto overtime = [&](const char* emp, const char* cycle, const char* desc) {
         seed->Detail("P_DTRXOT", emp, cycle,
                      {{"OTTYPE", "1"}, {"OT_DESC", desc}, {"OTHRS", "1"}, {"OTRATE", "10"}, {"OTAMT", "10"}});
@@ -709,7 +713,7 @@ TEST_P(BuildTest, DetailRowsFollowTheirOwnPayrollRow) {
     }
     EXPECT_TRUE(Lines("E0002").empty());
     EXPECT_TRUE(Lines("E0003").empty());
-    EXPECT_EQ(testing::CountRows(*c, "1=1"), 34);
+    EXPECT_EQ(CountLines(*c, "1=1"), 34);
 }
 
 TEST_P(BuildTest, ProgressStepsOncePerRowAndCloses) {
@@ -740,7 +744,7 @@ TEST_P(BuildTest, ZqbRelabelsBasicAndAddsNonPayableLineOnce) {
     seed->Payroll("E0001", "E");
     seed->Employee("E0002", "M");
     seed->Payroll("E0002", "E");
-    seed->Insert("TABLE_REF2", {{"EMP_NO", "e0001"}, {"PERIOD", "202405"}, {"VALUE", "5"}});
+    seed->Row("TABLE_REF2", {{"EMP_NO", "e0001"}, {"PERIOD", "202405"}, {"VALUE", "5"}});
     ASSERT_TRUE(Build());
     auto lines = Lines();
     EXPECT_EQ(CodesOf(lines), Concat({"A00", "A02"}, Fillers(3)));
@@ -754,8 +758,8 @@ TEST_P(BuildTest, ZqbRelabelsBasicAndAddsNonPayableLineOnce) {
 
 TEST_P(BuildTest, OtlimitShowsOneTotalLine) {
     session.Site.OneOvertimeTotalLine = true;
-    seed->Insert("PPARA_OT", {{"YEAR", "2023"}, {"OTTYPE", "9"}, {"OT_DESC", "OLD"}, {"IS_FUND", "F"}});
-    seed->Insert("PPARA_OT", {{"YEAR", "2024"}, {"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"IS_FUND", "Y"}});
+    seed->Row("PPARA_OT", {{"YEAR", "2023"}, {"OTTYPE", "9"}, {"OT_DESC", "OLD"}, {"IS_FUND", "F"}});
+    seed->Row("PPARA_OT", {{"YEAR", "2024"}, {"OTTYPE", "1"}, {"OT_DESC", "OT1.5"}, {"IS_FUND", "Y"}});
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"OTAMT", "300"}});
     seed->Detail("P_DTRXOT", "E0001", "E",
@@ -776,17 +780,17 @@ TEST_P(BuildTest, OtlimitShowsOneTotalLine) {
 
 TEST_P(BuildTest, OstravelkForeignEntriesByCurrency) {
     session.Site.ForeignEntries = true;
-    seed->Allowance("HOUSE", "HOUSING");
-    seed->Allowance("TAX", "HOME TAX", {{"IS_FUND", "N"}});
+    seed->PayCode("HOUSE", "HOUSING");
+    seed->PayCode("TAX", "HOME TAX", {{"IS_FUND", "N"}});
     seed->Employee("E0001", "M", {{"FCURR_CODE", "SGD"}});
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
     seed->Employee("E0002", "M", {{"FCURR_CODE", "USD"}});
     seed->Payroll("E0002", "E", {{"CPFEMPEE", "0"}});
     for (const char* e : {"E0001", "E0002"}) {
-        seed->Insert("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202405"}, {"ALLOWANCE", "HOUSE"}, {"AMOUNT", "200"}});
-        seed->Insert("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "999999"}, {"ALLOWANCE", "NEW"}, {"AMOUNT", "0"}});
-        seed->Insert("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202405"}, {"ALLOWANCE", "TAX"}, {"AMOUNT", "-30"}});
-        seed->Insert("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202404"}, {"ALLOWANCE", "HOUSE"}, {"AMOUNT", "99"}});
+        seed->Row("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202405"}, {"ALLOWANCE", "HOUSE"}, {"AMOUNT", "200"}});
+        seed->Row("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "999999"}, {"ALLOWANCE", "NEW"}, {"AMOUNT", "0"}});
+        seed->Row("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202405"}, {"ALLOWANCE", "TAX"}, {"AMOUNT", "-30"}});
+        seed->Row("P_DTRXF", {{"EMP_NO", e}, {"PERIOD", "202404"}, {"ALLOWANCE", "HOUSE"}, {"AMOUNT", "99"}});
     }
     ASSERT_TRUE(Build());
     for (const char* e : {"E0001", "E0002"}) {
@@ -813,14 +817,14 @@ TEST_P(BuildTest, OstravelkForeignEntriesByCurrency) {
 
 TEST_P(BuildTest, PayslipCjClaimSection) {
     session.Site.ClaimSection = true;
-    seed->Allowance("EXP", "EXPENSES PAID");
-    seed->Allowance("MEAL", "MEAL");
+    seed->PayCode("EXP", "EXPENSES PAID");
+    seed->PayCode("MEAL", "MEAL");
     seed->Employee("E0001", "M");
     seed->Payroll("E0001", "E", {{"CPFEMPEE", "0"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "EXP"}, {"AMOUNT", "50"}});
     seed->Detail("P_DTRXAW", "E0001", "E", {{"ALLW_DED_CODE", "MEAL"}, {"AMOUNT", "10"}});
     auto claim = [&](const char* code, const char* remark, const char* amount, const char* transfer) {
-        seed->Insert("MEDICAL", {{"EMPCODE", "E0001"}, {"MEDICAL_CODE", code}, {"EMPLOYER_AMOUNT", amount},
+        seed->Row("MEDICAL", {{"EMPCODE", "E0001"}, {"MEDICAL_CODE", code}, {"EMPLOYER_AMOUNT", amount},
                                  {"PERIOD_TO_TRANSFER", "202405"}, {"CYCLE", "E"}, {"ALLW_DED_CODE", "EXP"},
                                  {"REMARK", remark}, {"TRANSFER_TO_PAYROLL", transfer}});
     };
