@@ -18,6 +18,7 @@
 #include "report/engine/FileSink.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -26,23 +27,7 @@ using testing::IsEmpty;
 using testing::StartsWith;
 using Kind = ui::ScriptedUserInterface::EventKind;
 
-std::string Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
-}
-
-std::string PdfPages(const std::string& pdf) {
-    std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
-    auto pos = info.find("Pages:");
-    if (pos == std::string::npos) return info;
-    pos = info.find_first_not_of(' ', pos + 6);
-    return info.substr(pos, info.find('\n', pos) - pos);
-}
+using testsupport::Shell;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -102,7 +87,7 @@ TEST_P(PayslipRunSessionTest, PreviewsTheRunIntoAPdfAndPngPages) {
         pages.push_back(name);
     }
     EXPECT_EQ(FilesIn(png), pages);
-    EXPECT_EQ(PdfPages(pdf), std::to_string(preview.pages));
+    EXPECT_EQ(testsupport::PdfPageCount(pdf), std::to_string(preview.pages));
     EXPECT_NE(Shell("pdftotext -layout '" + pdf + "' -").find("PAYSLIP ADVICE"), std::string::npos);
     EXPECT_THAT(ui.Texts(Kind::Error), IsEmpty());
 }

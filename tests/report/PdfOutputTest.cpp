@@ -19,6 +19,7 @@
 #include "report/engine/Renderer.h"
 #include "report/view/PreviewWidget.h"
 #include "report/view/PrinterSink.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -26,23 +27,7 @@ using namespace report;
 using reporttest::MakeLayout;
 using reporttest::MakeRows;
 
-std::string Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
-}
-
-std::string PageCount(const std::string& pdf) {
-    std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
-    auto pos = info.find("Pages:");
-    if (pos == std::string::npos) return info;
-    pos = info.find_first_not_of(' ', pos + 6);
-    return info.substr(pos, info.find('\n', pos) - pos);
-}
+using testsupport::Shell;
 
 std::vector<reporttest::TestRow> ThreeEmployees() {
     return {{"E01", "BASIC PAY", 1234.5, 0},
@@ -67,7 +52,7 @@ TEST_F(PdfOutput, StreamsAllGroupsIntoOneFileWithEmbeddedSubsetFonts) {
         EXPECT_EQ(Renderer(layout).Run(rows, sink), 3);
         EXPECT_EQ(sink.PageCount(), 3);
     }
-    EXPECT_EQ(PageCount(pdf), "3");
+    EXPECT_EQ(testsupport::PdfPageCount(pdf), "3");
     EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("A4"), std::string::npos);
 
     std::string text = Shell("pdftotext -layout '" + pdf + "' -");
@@ -105,7 +90,7 @@ TEST_F(PdfOutput, MakesOneDocumentPerGroupInMemory) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_EQ(PageCount(path), "1");
+        EXPECT_EQ(testsupport::PdfPageCount(path), "1");
         std::string text = Shell("pdftotext -layout '" + path + "' -");
         EXPECT_NE(text.find("Name of " + key), std::string::npos);
         EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
@@ -161,7 +146,7 @@ TEST_F(PdfOutput, FileSinkWritesThePdfAndOnRequestEveryPageAsPng) {
             FileSink sink(pdf, png);
             Renderer(layout).Run(rows, sink);
         }
-        EXPECT_EQ(PageCount(pdf), "3") << c.name;
+        EXPECT_EQ(testsupport::PdfPageCount(pdf), "3") << c.name;
         EXPECT_NE(Shell("pdftotext -layout '" + pdf + "' -").find("Name of E03"), std::string::npos) << c.name;
         // Nothing but the PDF (and the PNG folder when asked for) is written.
         QStringList written = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -185,7 +170,7 @@ TEST_F(PdfOutput, PrintsThroughAPrinterAndShowsPagesInThePreview) {
         PrinterSink sink(printer);
         Renderer(layout).Run(rows, sink);
     }
-    EXPECT_EQ(PageCount(pdf), "3");
+    EXPECT_EQ(testsupport::PdfPageCount(pdf), "3");
     EXPECT_NE(Shell("pdftotext -layout '" + pdf + "' -").find("Name of E03"), std::string::npos);
 
     auto again = MakeRows(ThreeEmployees());

@@ -15,6 +15,7 @@
 #include "support/TestDatabase.h"
 #include "util/Format.h"
 #include "util/Text.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -203,15 +204,7 @@ TEST(ToolBuild, FailedBuildExitsWithOneAndTheMessage) {
     EXPECT_NE(cycle.err.find("Unknown cycle \"W\""), std::string::npos) << cycle.err;
 }
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
+using testsupport::Shell;
 
 // One employee's page as the preview must show it.
 struct ExpectedPage {
