@@ -26,6 +26,7 @@
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
 #include "host/TSessionContext.h"
+#include "report/blocks/PayslipBlocks.h"
 #include "report/engine/PdfSink.h"
 #include "report/prepare/QueryRowSource.h"
 #include "report/prepare/ReportPreparation.h"
@@ -159,7 +160,8 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     {
         report::PdfSink file(pdf);
         TimedSink timed(file);
-        result = report::PreviewPayslips(*c, session, run, ui, timed);
+        report::PayslipBlocks blocks({*c, session, run, ui});
+        result = report::PreviewPayslips(*c, session, run, ui, timed, "", &blocks);
         drawing = timed.seconds;
     }
     const double preview = Seconds(start);

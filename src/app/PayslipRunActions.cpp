@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "report/blocks/PayslipBlocks.h"
 #include "worktable/BuildPayslipLines.h"
 
 namespace app {
@@ -30,7 +31,8 @@ void PayslipRunActions::PrepareAndPreview(const run::RunParameters& parameters) 
     // device given by the caller can show the report.
     if (!output_) Unavailable("Preview");
     std::unique_ptr<report::PageSink> device = output_();
-    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, siteMailbox_);
+    report::PayslipBlocks blocks({connection_, session_, parameters, ui_});
+    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, siteMailbox_, &blocks);
 }
 
 void PayslipRunActions::GeneratePayAdvices(const run::RunParameters&) { Unavailable("Generate Payslip"); }

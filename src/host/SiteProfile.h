@@ -24,6 +24,19 @@ struct SiteProfile {
     bool PurgesResignedStaff = false;
     // The preview leaves the bank distribution as it is.
     bool SkipsBankDistribution = false;
+    // Fixed bank amounts: a percent account's own amount, else the employee's
+    // allowances; the remainder account takes the whole bank payment.
+    bool BankPaymentSplit = false;
+    // The fourth bank line shows the employee's second account (EMPMISC) with
+    // the allowance sum.
+    bool SecondAccountLine = false;
+    // Leave figures come from the leave year's last month; the month column
+    // shows the entitlement.
+    bool LeaveFromYearEnd = false;
+    // Leave is kept in hours and printed in days of eight hours.
+    bool LeaveInHours = false;
+    // Day-based service counts a year as 365 days, leap year or not.
+    bool ServiceYearOf365Days = false;
     // Foreign allowances and deductions of P_DTRXF become payslip lines.
     bool ForeignEntries = false;
     // The payslip shows the home and host currency block.
@@ -45,6 +58,8 @@ struct SiteProfile {
     bool PasswordBeforeGenerate = false;
     // The claims block reads its second statement, with the period parameters.
     bool SecondMedicalClaimsStatement = false;
+    // The sick-leave row shows a pay code's month and year-to-date amounts.
+    bool SickRowFromPayCode = false;
     // The other payroll's history is merged in and the totals read OP_HTRX.
     bool OtherPayrollMerge = false;
     // Report rows are only those of employees with the site's HR mailbox.

@@ -29,7 +29,9 @@ ReportPreparation::ReportPreparation(TFormPayslip& form, db::Connection& connect
       parameters_(parameters),
       ui_(ui),
       steps_(steps ? *steps : noSteps_),
-      totals_(session, parameters) {}
+      totals_(session, parameters) {
+    steps_.Attach(form_, totals_);
+}
 
 ReportPreparation::~ReportPreparation() = default;
 

@@ -2,6 +2,9 @@
 
 namespace report {
 
+class PayslipTotals;
+class TFormPayslip;
+
 // The steps of the payslip preparation and preview that belong to the
 // report's computed blocks (bank distribution, leave, claims, currency split,
 // other-payroll merge, publishing). Each default does nothing, so a build
@@ -11,10 +14,15 @@ class ReportSteps {
 public:
     virtual ~ReportSteps() = default;
 
+    // Once, when the preparation is made: the blocks hook their group-footer
+    // and region events on the form. The totals are opened by RunPreview
+    // before anything prints; form and totals outlive the steps' use of them.
+    virtual void Attach(TFormPayslip& /*form*/, const PayslipTotals& /*totals*/) {}
+
     // PrepareReportForm, in calling order.
     virtual void OpenCodeTable() {}                    // CODE by CATEGORY, CODE (claims, other payroll)
     virtual void SetMedicalClaimsStatement() {}        // first form of the claims statement
-    virtual void ClearBankDistribution() {}            // EMP_BKDS emptied for everyone
+    virtual void ClearBankDistribution() {}            // this user's EMP_BKDS rows emptied
     virtual void OpenEmployeeMisc() {}                 // EMPMISC by EMP_NO
     virtual void OpenLeaveTables() {}                  // LEAVESET, EMP_LVTX
     virtual void OpenChequeNumbers() {}                // cheque-number statement

@@ -1,0 +1,7 @@
+#include "report/blocks/OtherPayrollMerge.h"
+
+namespace report {
+
+void MergeOtherPayroll(BlockContext) {}
+
+}  // namespace report
