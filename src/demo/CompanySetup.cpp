@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "demo/Amounts.h"
 #include "demo/Calendar.h"
@@ -103,8 +104,9 @@ void Company(const Context& ctx, RowWriter& out) {
         });
     }
 
-    // Site settings of a standard site: no CUSTOMIDn rows, so every variant
-    // switch stays empty, and no claims block (a site option).
+    // Site settings. A standard site sets no CUSTOMIDn row, so every variant
+    // stays off; the demo's sites set one. The payslip shows the claims block
+    // of the three benefit claims.
     struct Setting {
         const char* program;
         const char* desc;
@@ -112,14 +114,19 @@ void Company(const Context& ctx, RowWriter& out) {
         const char* parameter;
         const char* value;
     };
-    static constexpr std::array<Setting, 4> kSettings{{
+    std::vector<Setting> settings{{
         {"RP_FOLDER", "Report folder", "", "", "reports"},
         {"BATCH_PAYSLIP", "Generate Payslip button", "", "YES", ""},
         {"DISPFMT", "Days and hours format", "", "", "0.00"},
         {"COMPCODE", "Company code for the portal", "", "DEMO", ""},
+        {"PAYSLIP", "Payslip claim 1", "PAYSLIP", "CLAIM1", "GP"},
+        {"PAYSLIP", "Payslip claim 2", "PAYSLIP", "CLAIM2", "SPEC"},
+        {"PAYSLIP", "Payslip claim 3", "PAYSLIP", "CLAIM3", "DENTAL"},
     }};
+    if (ctx.site == Context::Site::CurrencySplit) settings.push_back({"CUSTOMID1", "Site", "", "OSTRAVELK", ""});
+    if (ctx.site == Context::Site::MedicalTransfer) settings.push_back({"CUSTOMID3", "Site", "", "KESTRAVO", ""});
     int id = 0;
-    for (const Setting& s : kSettings) {
+    for (const Setting& s : settings) {
         out.Table("CUSTOM").Add({
             {"ID", ++id},
             {"PROGRAM", s.program},

@@ -12,6 +12,7 @@
 #include "demo/Medical.h"
 #include "demo/Payroll.h"
 #include "demo/RowWriter.h"
+#include "demo/SplitPay.h"
 
 namespace demo {
 
@@ -39,6 +40,10 @@ Context MakeContext(const DemoOptions& o) {
         if (!seen.insert(u).second) throw std::invalid_argument("The user " + u + " is listed twice.");
     }
     Context ctx;
+    if (o.site == "currency-split") ctx.site = Context::Site::CurrencySplit;
+    else if (o.site == "medical-transfer") ctx.site = Context::Site::MedicalTransfer;
+    else if (!o.site.empty())
+        throw std::invalid_argument("Unknown demo site \"" + o.site + "\": expected currency-split or medical-transfer");
     ctx.seed = o.seed;
     ctx.employees = o.employees;
     ctx.year = year;
@@ -73,6 +78,7 @@ DemoReport GenerateDemo(db::Connection& connection, const DemoOptions& options,
         WriteLeave(e, leave, out);
         WriteClaims(ctx, e, claims, out);
         WritePayroll(e, rows, out);
+        WriteSplitPay(ctx, e, out);
 
         int done = i + 1;
         if (done % kEmployeesPerFlush == 0 || done == ctx.employees) {

@@ -17,6 +17,10 @@ struct DemoOptions {
     std::string period;  // YYYYMM: payroll results run from January of its year to this month
     std::uint64_t seed = 1;
     std::vector<std::string> users = {"ADMIN", "HR2"};  // EMPSERV users; the first sees everyone
+    // "" a standard site; "currency-split": a site that pays some foreign staff
+    // partly at home and partly here; "medical-transfer": a site whose payslip
+    // run pays the period's medical claims through the other payroll.
+    std::string site;
 };
 
 struct DemoReport {

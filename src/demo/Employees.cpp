@@ -1,5 +1,7 @@
 #include "demo/Employees.h"
 
+#include "demo/SplitPay.h"
+
 #include <array>
 #include <cctype>
 
@@ -9,6 +11,7 @@
 #include "demo/Catalog.h"
 #include "demo/Names.h"
 #include "demo/RowWriter.h"
+#include "demo/SplitPay.h"
 
 namespace demo {
 
@@ -180,6 +183,7 @@ EmployeeProfile MakeEmployee(const Context& ctx, int index) {
     p.index = index;
     p.empNo = EmpNo(index);
     p.nric = FakeNric(index, ctx.seed);
+    if (IsSplitPay(ctx, index)) p.payCurrency = "MYR";
 
     static constexpr std::array<const char*, 5> kGroups{"MTHLY", "SEMI", "DAILY", "HOURLY", "WEEKLY"};
     p.payGroup = kGroups[r.Weighted(std::array{55, 15, 12, 10, 8})];
@@ -417,7 +421,7 @@ void WriteEmployee(const Context& ctx, const EmployeeProfile& p, const BankPlan&
         {"CLASSIFICATION_CODE", p.classification},
         {"BENEFIT_SCHEME", p.benefitScheme},
         {"LEAVE_SCHEME", p.leaveScheme},
-        {"FCURR_CODE", "SGD"},
+        {"FCURR_CODE", p.payCurrency},
         {"ADDR1", p.addr1},
         {"ADDR2", p.addr2},
         {"ADDR3", p.addr3},
@@ -476,6 +480,8 @@ void WriteEmployee(const Context& ctx, const EmployeeProfile& p, const BankPlan&
     }
 
     Random r = ctx.StreamFor(p.index, Context::kMisc);
+    const SplitPlan split = SplitOf(ctx, p);
+    auto splitValue = [&](Value value) { return split.method.empty() ? Value() : value; };
     PersonName contact = MakeName(r, NameStyle::SingaporeChinese, r.Percent(50));
     out.Table("EMPMISC").Add({
         {"EMP_NO", p.empNo},
@@ -488,6 +494,11 @@ void WriteEmployee(const Context& ctx, const EmployeeProfile& p, const BankPlan&
         {"CHECKFLAG1", Value::Logical(r.Percent(30))},
         {"CONFIRM", Value::Logical(confirmed)},
         {"AWS_IND", p.Salaried() ? "Y" : "N"},
+        {"METHOD", splitValue(split.method)},
+        {"INPUT_AMOUNT", splitValue(split.input)},
+        {"EX_RATE", splitValue(split.rate)},
+        {"HOME_CTRY", splitValue(split.homeCountry)},
+        {"HOST_CTRY", splitValue(split.hostCountry)},
     });
 
     // Recurring pay items as the host keeps them.

@@ -27,6 +27,7 @@ struct EmployeeProfile {
     util::Date hired;
     std::optional<util::Date> terminated;  // last day of service
 
+    std::string payCurrency = "SGD";  // others are paid partly at home (currency-split sites)
     std::string payGroup;  // MTHLY, SEMI, DAILY, HOURLY, WEEKLY
     std::string payType;   // S, D, H
     util::Money salary;      // monthly salary (S), daily rate (D) or hourly rate (H), this year

@@ -46,6 +46,8 @@ struct RunParameters {
     bool chkEMP = false;
     std::string wwDBComboBoxFORMAT = "STD";  // "STD" or "CUSTOM1"
     std::string wwDbEdtLocation;             // output folder of the document-load files
+    // The date the pay is paid, "YYYY-MM-DD", printed on the payslip when given.
+    std::string PaymentDate;
 
     // The cycle code of a RadioGroup1 item; empty for an index out of range.
     static std::string CycleCodeOf(int radioIndex) {

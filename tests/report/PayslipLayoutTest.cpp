@@ -217,7 +217,7 @@ TEST_F(PayslipLayoutTest, PageOneHoldsTheTitleCompanyPeriodAndEmployeeAtTheirPla
     const TextRun* period = page.FindText("ppLabel23");
     ASSERT_TRUE(period);
     EXPECT_EQ(period->text, "END-MAY 2024   ");  // padded to 15
-    EXPECT_DOUBLE_EQ(period->box.left, kLeft + 137.7);
+    EXPECT_DOUBLE_EQ(period->box.left, kLeft + 140.4);
     EXPECT_DOUBLE_EQ(period->box.top, kTop + 44.3);
 
     const TextRun* name = page.FindText("ppDBText6");

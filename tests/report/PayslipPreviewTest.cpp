@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "db/Connection.h"
 
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
@@ -107,6 +111,69 @@ TEST_P(PreviewTest, UserWithoutLinesGetsNoPages) {
     EXPECT_TRUE(result.rowsOpened);
     EXPECT_EQ(result.pages, 0);
     EXPECT_TRUE(pages.pages.empty());
+}
+
+// What a payslip must state besides the lines: each deduction by name (the
+// basic line's bare amount is the employee's CPF), the salary period and,
+// when the run names one, the date of payment.
+TEST_P(PreviewTest, StatesTheSalaryPeriodThePaymentDateAndTheCpfByName) {
+    WritePayroll();
+    {
+        testsupport::PayrollFixture f(*c);
+        f.Row("PGRP_TRX", {{"PAY_GROUP", "SHIFT"}, {"YEAR", 2024}, {"PERIOD", "202405"},
+                           {"START_DATE", util::Date{2024, 4, 26}}, {"MID_DATE", util::Date{2024, 5, 10}},
+                           {"END_DATE", util::Date{2024, 5, 25}}});
+        f.Write();
+    }
+    c->Execute("UPDATE EMPLOYEE SET PAY_GROUP='SHIFT' WHERE EMP_NO='E002'");
+
+    struct Case {
+        int radio;                // pay period of the run
+        std::string paymentDate;  // as the run gives it
+        std::string e001Period, e002Period, printedPaymentDate;
+    };
+    const Case cases[] = {
+        // E001's pay group has no calendar row: the period's month.
+        {1, "", "01/05/2024 - 31/05/2024", "26/04/2024 - 25/05/2024", ""},
+        {1, "2024-05-31", "01/05/2024 - 31/05/2024", "26/04/2024 - 25/05/2024", "31/05/2024"},
+        {0, "", "01/05/2024 - 31/05/2024", "26/04/2024 - 10/05/2024", ""},
+    };
+    // Lines of the end-month run; each case previews them as its run would.
+    ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
+    for (const Case& k : cases) {
+        run.RadioGroup1 = k.radio;
+        run.CycleCode = run::RunParameters::CycleCodeOf(k.radio);
+        run.PaymentDate = k.paymentDate;
+        PageCollector pages;
+        PreviewPayslips(*c, session, run, ui, pages);
+        std::map<std::string, const Page*> byEmployee;
+        for (const Page& page : pages.pages) byEmployee[page.groupKey] = &page;
+        ASSERT_TRUE(byEmployee.count("E001") && byEmployee.count("E002")) << k.radio;
+        EXPECT_EQ(TextOf(*byEmployee["E001"], "plblSalaryPeriod"), k.e001Period);
+        EXPECT_EQ(TextOf(*byEmployee["E002"], "plblSalaryPeriod"), k.e002Period);
+        for (const Page* page : {byEmployee["E001"], byEmployee["E002"]}) {
+            if (k.printedPaymentDate.empty()) {
+                EXPECT_EQ(page->FindText("plblPaymentDate"), nullptr);
+                EXPECT_EQ(page->FindText("plblPAYDATE"), nullptr);
+            } else {
+                EXPECT_EQ(TextOf(*page, "plblPaymentDate"), k.printedPaymentDate);
+                EXPECT_EQ(TextOf(*page, "plblPAYDATE"), "PAYMENT DATE");
+            }
+        }
+    }
+
+    // The stored work-table line keeps its empty description; the payslip names it.
+    std::vector<std::string> deductions;
+    PageCollector pages;
+    Preview(pages);
+    for (const Page& page : pages.pages) {
+        if (page.groupKey != "E002") continue;
+        for (const TextRun* text : page.TextsOf("ppDBText4")) deductions.push_back(text->text);
+    }
+    EXPECT_NE(std::find(deductions.begin(), deductions.end(), "EMPLOYEE CPF"), deductions.end());
+    db::Cursor stored = c->Query("SELECT DESC2 FROM PAYSLIP WHERE EMP_NO='E002' AND PRTLINE='A00'");
+    ASSERT_TRUE(stored.Next());
+    EXPECT_EQ(stored.Text(0), "");
 }
 
 TEST_P(PreviewTest, CurrencySplitSiteShowsItsBlock) {

@@ -16,6 +16,11 @@ namespace tool {
 DbInitResult RunDbInit(const DbInitJob& job) {
     const auto start = std::chrono::steady_clock::now();
     if (job.demoEmployees < 0) throw UsageError("--demo takes a number of employees, 1 or more");
+    if (!job.demoSite.empty()) {
+        if (job.demoSite != "currency-split" && job.demoSite != "medical-transfer")
+            throw UsageError("Unknown --demo-site \"" + job.demoSite + "\": expected currency-split or medical-transfer");
+        if (job.demoEmployees == 0) throw UsageError("--demo-site needs --demo");
+    }
     const std::string period = job.period.value_or(CurrentPeriod());
     ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
@@ -36,6 +41,7 @@ DbInitResult RunDbInit(const DbInitJob& job) {
         options.period = period;
         options.seed = job.seed;
         options.users = job.users;
+        options.site = job.demoSite;
         ui::ConsoleUserInterface console(false);
         console.ShowProgress(job.demoEmployees, "Generating demo payroll data");
         int shown = 0;

@@ -14,6 +14,7 @@ struct DbInitJob {
     std::optional<std::string> period;  // YYYYMM of the demo's last payroll month; none: current month
     std::uint64_t seed = 1;
     std::vector<std::string> users = {"ADMIN", "HR2"};
+    std::string demoSite;  // "", currency-split, medical-transfer
 };
 
 struct DbInitResult {

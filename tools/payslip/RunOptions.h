@@ -38,6 +38,7 @@ struct RunOptions {
     bool workingDays = false;
     std::string format;  // std | custom1
     std::string location;
+    std::string paymentDate;  // YYYY-MM-DD
     bool passwordOk = false;
 
     void AddTo(CLI::App& command);

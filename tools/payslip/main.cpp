@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     dbInit->add_option("--seed", init.seed, "seed of the demo data: the same seed gives the same data");
     dbInit->add_option("--users", init.users, "user ids that see the demo employees; the first sees everyone")
         ->delimiter(',');
+    dbInit->add_option("--demo-site", init.demoSite,
+                       "set the demo employer up as another site: currency-split (foreign staff paid partly at home) "
+                       "or medical-transfer (the payslip run pays the period's medical claims)");
 
     tool::SessionOptions session;
     auto* sessionCommand = app.add_subcommand("session", "run the host start-up and show the main window's session");

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "util/Date.h"
+
 namespace report {
 
 // The company's set-up of the payslip's year (PAYPARA1): the footer's address
@@ -29,6 +31,13 @@ public:
     virtual std::optional<std::string> CodeDescription(const std::string& category, const std::string& code) = 0;
 
     virtual const CompanySetup& Company() = 0;
+
+    // The pay calendar's dates (PGRP_TRX) of a pay group in the session's
+    // period; nullopt when the calendar has no row. Each missing date is nullopt.
+    struct PayGroupDates {
+        std::optional<util::Date> start, mid, end;
+    };
+    virtual std::optional<PayGroupDates> PayGroupPeriod(const std::string& payGroup) = 0;
 };
 
 }  // namespace report

@@ -34,8 +34,8 @@ std::string CyclePrefix(const run::RunParameters& parameters) {
     return {};
 }
 
-// 0 (no month) unless the text is a plain whole number.
-int MonthOf(const std::string& text) {
+// 0 (no month, no year) unless the text is a plain whole number.
+int PlainNumber(const std::string& text) {
     int month = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), month);
     return error == std::errc() && end == text.data() + text.size() ? month : 0;
@@ -102,6 +102,9 @@ void TFormPayslip::HookRoutines() {
     layout_.Element("ppLabelMessage1").WithText([this](const RowView& row) { return ppLabelMessage1GetText(row); });
     layout_.Element("ppLabelMessage2").WithText([this](const RowView& row) { return ppLabelMessage2GetText(row); });
     layout_.Element("plblPassword").WithText([this](const RowView& row) { return plblPasswordGetText(row); });
+    layout_.Element("plblSalaryPeriod").WithText([this](const RowView& row) { return SalaryPeriodText(row); });
+    layout_.Element("plblPaymentDate").WithText([this](const RowView&) { return PaymentDateText(); });
+    layout_.Element("ppDBText4").WithText([this](const RowView& row) { return ppDBText4GetText(row); });
 }
 
 void TFormPayslip::SetVisible(std::initializer_list<const char*> ids, bool visible) {
@@ -227,6 +230,7 @@ void TFormPayslip::ApplyRunOptions(bool preview) {
             SetVisible({"pplabelCategory", "plblCATE1", "ppDBTextCategoryDesc"}, true);
         }
     }
+    SetVisible({"plblPAYDATE", "plblPAYDATE1", "plblPaymentDate"}, !p.PaymentDate.empty());
     layout_.Element("ppRegion1").visible = p.wwCheckBoxAnnu;
     layout_.Element("ppRegion2").visible = p.wwCheckBoxSick;
     SetVisible({"plblYTDNETTPAY1", "plblYTDGROSS1"}, p.CheckBoxYTD);
@@ -283,6 +287,15 @@ std::string TFormPayslip::ppDBText3GetText(const RowView& row) const {
     return amount.IsZero() ? std::string() : util::FormatNumber(kAmountPattern, amount);
 }
 
+std::string TFormPayslip::ppDBText4GetText(const RowView& row) const {
+    std::string text = row.Text("DESC2");
+    // The stored line keeps its description empty (other readers know the
+    // basic line's deduction as the CPF); only the payslip names it.
+    if (text.empty() && row.Text("PRTLINE") == "A00" && !row.IsNull("AMT2") && !row.Money("AMT2").IsZero())
+        return "EMPLOYEE CPF";
+    return text;
+}
+
 std::string TFormPayslip::ppDBText5GetText(const RowView& row) const {
     if (row.IsNull("AMT2")) return {};
     std::string text = util::FormatNumber(kAmountPattern, row.Money("AMT2"));
@@ -299,7 +312,7 @@ std::string TFormPayslip::ppLabel9GetText(const RowView& row) {
 
 std::string TFormPayslip::ppLabel13GetText(const RowView&) const {
     const std::string& period = session_.Period;
-    std::string text = CyclePrefix(parameters_) + util::MonthAbbrev(MonthOf(util::SubText(period, 5, 2)), "") + " " +
+    std::string text = CyclePrefix(parameters_) + util::MonthAbbrev(PlainNumber(util::SubText(period, 5, 2)), "") + " " +
                        util::SubText(period, 1, 4);
     return util::FitWidth(text, 15, 'R');
 }
@@ -334,6 +347,26 @@ std::string TFormPayslip::PayslipMessage(const RowView& row, int line) {
 std::string TFormPayslip::plblPasswordGetText(const RowView& row) const {
     if (!parameters_.chkPassword) return {};
     return " PASSWORD : " + row.Text("E_PASS");
+}
+
+std::string TFormPayslip::SalaryPeriodText(const RowView& row) {
+    const int year = PlainNumber(util::SubText(session_.Period, 1, 4));
+    const int month = PlainNumber(util::SubText(session_.Period, 5, 2));
+    if (year <= 0 || month < 1 || month > 12) return {};
+    util::Date start{year, month, 1};
+    util::Date end{year, month, util::DaysInMonth(year, month)};
+    if (auto dates = lookups_.PayGroupPeriod(row.Text("PAY_GROUP"))) {
+        if (dates->start) start = *dates->start;
+        const bool midMonthRun = parameters_.RadioGroup1 == 0;
+        if (midMonthRun && dates->mid) end = *dates->mid;
+        else if (dates->end) end = *dates->end;
+    }
+    return util::FormatDate("DD/MM/YYYY", start) + " - " + util::FormatDate("DD/MM/YYYY", end);
+}
+
+std::string TFormPayslip::PaymentDateText() const {
+    std::optional<util::Date> date = util::ParseIsoDate(parameters_.PaymentDate);
+    return date ? util::FormatDate("DD/MM/YYYY", *date) : std::string();
 }
 
 }  // namespace report

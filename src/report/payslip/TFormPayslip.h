@@ -80,6 +80,15 @@ public:
     std::string ppLabelMessage1GetText(const RowView& row);
     std::string ppLabelMessage2GetText(const RowView& row);
     std::string plblPasswordGetText(const RowView& row) const;
+    // "dd/mm/yyyy - dd/mm/yyyy" of the row's pay group in the period: start to
+    // mid-month date for a mid-month run, else start to end; the calendar
+    // month where the pay calendar has no dates.
+    std::string SalaryPeriodText(const RowView& row);
+    // The run's date of payment as dd/mm/yyyy; empty when none is given.
+    std::string PaymentDateText() const;
+    // The deduction's description; the basic-wage line's bare amount is the
+    // employee's CPF and is named so.
+    std::string ppDBText4GetText(const RowView& row) const;
 
 private:
     void HookRoutines();

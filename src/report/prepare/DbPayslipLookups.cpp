@@ -39,4 +39,19 @@ const CompanySetup& DbPayslipLookups::Company() {
     return *company_;
 }
 
+std::optional<PayslipLookups::PayGroupDates> DbPayslipLookups::PayGroupPeriod(const std::string& payGroup) {
+    auto known = payGroups_.find(payGroup);
+    if (known != payGroups_.end()) return known->second;
+    std::optional<PayGroupDates> dates;
+    db::Cursor row = connection_.Query(
+        "SELECT START_DATE,MID_DATE,END_DATE FROM PGRP_TRX WHERE PAY_GROUP=:PAY_GROUP AND PERIOD=:PERIOD",
+        {db::Param::Text("PAY_GROUP", payGroup), db::Param::Text("PERIOD", session_.Period)});
+    if (row.Next()) {
+        dates = PayGroupDates{util::ParseIsoDate(row.Text(0)), util::ParseIsoDate(row.Text(1)),
+                              util::ParseIsoDate(row.Text(2))};
+    }
+    payGroups_.emplace(payGroup, dates);
+    return dates;
+}
+
 }  // namespace report
