@@ -311,7 +311,8 @@ TEST_P(ClaimsTest, SickRowFromPayCode) {
     EXPECT_EQ(layout.Element("plblSICK").caption, "");
 }
 
-// A full payslip of 17 lines with the leave rows and the claims block on.
+// A full payslip of 17 lines with the leave rows and the claims block on:
+// one page, with the blocks filled through the group footer.
 TEST_P(ClaimsTest, SeventeenLinesAndTheClaimsBlockFitOnePage) {
     testsupport::PayrollFixture f(*c);
     f.Company("2024", "Acme Pte Ltd");
@@ -319,6 +320,8 @@ TEST_P(ClaimsTest, SeventeenLinesAndTheClaimsBlockFitOnePage) {
     f.Custom("PAYSLIP", "CLAIM1", "MEDICAL", "PAYSLIP");
     auto& pay = f.Payroll("202405", "E", "E001").Basic("3000");
     for (int i = 1; i <= 16; ++i) pay.Allowance("AL" + std::to_string(100 + i), "10");
+    f.Row("EMP_LVTX", {{"FIN_PERIOD", "2024"}, {"EMPCODE", "E001"}, {"LEAVE_CODE", "ANNU"}, {"YEAR", "2024"},
+                       {"MONTH", "05"}, {"TXTAKE", "3"}, {"TXBALANCE", "11"}});
     f.Write();
 
     run::RunParameters run;
@@ -339,6 +342,9 @@ TEST_P(ClaimsTest, SeventeenLinesAndTheClaimsBlockFitOnePage) {
     ASSERT_EQ(pages.pages.size(), 1u);
     EXPECT_TRUE(pages.pages[0].HasText("Claim Description"));
     EXPECT_NE(pages.pages[0].FindText("plblENT1"), nullptr);
+    const TextRun* annualLeave = pages.pages[0].FindText("LabelANNUBAL");
+    ASSERT_NE(annualLeave, nullptr);
+    EXPECT_EQ(annualLeave->text, "11.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClaimsTest, ::testing::ValuesIn(testsupport::AvailableEngines()),
