@@ -113,7 +113,7 @@ void ClaimsBlock::OpenSchemes() {
     db::Cursor bands =
         context_.connection.Query("SELECT TRNNO, \"FROM\", \"TO\", MAX_CLAIM FROM MEDTBL ORDER BY TRNNO, ID");
     while (bands.Next()) {
-        bands_[bands.Int("TRNNO")].push_back(Band{bands.Double("FROM"), bands.Double("TO"), bands.Double("MAX_CLAIM")});
+        bands_[bands.Int("TRNNO")].push_back(ServiceBand{bands.Double("FROM"), bands.Double("TO"), bands.Double("MAX_CLAIM")});
     }
 }
 
@@ -182,7 +182,7 @@ util::Money ClaimsBlock::ClaimEntitlement(const std::string& claimCode, const Ro
 
         auto bands = bands_.find(scheme->second);
         if (bands != bands_.end()) {
-            for (const Band& band : bands->second) {
+            for (const ServiceBand& band : bands->second) {
                 if (band.from > service) break;
                 if (service <= band.to) {
                     entitlement = util::Money::FromDouble(band.maxClaim);

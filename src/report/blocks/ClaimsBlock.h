@@ -70,7 +70,7 @@ public:
                               const std::string& lastPeriod);
 
 private:
-    struct Band {
+    struct ServiceBand {
         double from = 0, to = 0, maxClaim = 0;
     };
     struct ClaimPeriod {
@@ -84,7 +84,7 @@ private:
     std::optional<std::map<std::string, ClaimPeriod>> claimPeriods_;  // CLAIM pay group, by PERIOD
     // First scheme row per (scheme, claim code), in key order, and the bands per TRNNO.
     std::optional<std::map<std::pair<std::string, std::string>, long long>> schemes_;
-    std::map<long long, std::vector<Band>> bands_;
+    std::map<long long, std::vector<ServiceBand>> bands_;
     std::optional<std::vector<LeaveYearRow>> calendar_;
     bool companyRead_ = false;
     std::optional<std::string> prorateMedical_;  // none: no company row for the year
