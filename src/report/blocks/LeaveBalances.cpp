@@ -1,11 +1,180 @@
 #include "report/blocks/LeaveBalances.h"
 
+#include <cstdint>
+
+#include "db/Connection.h"
+#include "host/TSessionContext.h"
+#include "report/engine/ReportLayout.h"
+#include "report/engine/RowView.h"
+#include "util/Format.h"
+
 namespace report {
+namespace {
+
+constexpr int kMonthsPerYear = 12;
+
+std::string FourDigits(int year) {
+    std::string text = std::to_string(year);
+    while (text.size() < 4) text.insert(text.begin(), '0');
+    return text;
+}
+
+}  // namespace
+
+std::optional<PeriodMonth> ParsePeriodMonth(const std::string& period) {
+    if (period.size() != 6) return std::nullopt;
+    for (char ch : period)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    PeriodMonth p{std::stoi(period.substr(0, 4)), std::stoi(period.substr(4, 2))};
+    if (p.month < 1 || p.month > kMonthsPerYear) return std::nullopt;
+    return p;
+}
+
+std::vector<LeaveYearRow> ReadLeaveCalendar(db::Connection& connection) {
+    std::vector<LeaveYearRow> rows;
+    db::Cursor cursor = connection.Query(
+        "SELECT PERIOD, START_DATE, END_DATE, PRORATE_METHOD, CUT_OFF_DATE FROM LEAVESET ORDER BY PERIOD");
+    while (cursor.Next()) {
+        LeaveYearRow row;
+        row.period = cursor.Text("PERIOD");
+        row.start = util::ParseIsoDate(cursor.Text("START_DATE"));
+        row.end = util::ParseIsoDate(cursor.Text("END_DATE"));
+        row.prorateMethod = cursor.Text("PRORATE_METHOD");
+        row.cutOffDay = static_cast<int>(cursor.Int("CUT_OFF_DATE"));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+LeaveYear LeaveYearOf(const std::vector<LeaveYearRow>& calendar, int periodYear, int periodMonth) {
+    const util::Date first{periodYear, periodMonth, 1};
+    for (const LeaveYearRow& row : calendar) {
+        if (row.start && row.end && *row.start <= first && first <= *row.end) return {row.period, &row};
+    }
+    return {{}, calendar.empty() ? nullptr : &calendar.back()};
+}
+
+bool UsesHireAnniversary(const LeaveYearRow& row) {
+    return row.prorateMethod == "A" || row.prorateMethod == "Z" || row.prorateMethod == "B";
+}
+
+int AnniversaryYear(int periodYear, int periodMonth, const util::Date& hired) {
+    if (hired.year == periodYear) return periodYear;
+    if (hired.month == 1) return periodYear;
+    if (hired.month > periodMonth) return periodYear - 1;
+    return periodYear;
+}
+
+std::string LeaveMonthIndex(int periodYear, int periodMonth, int startYear, int startMonth) {
+    const auto index = static_cast<std::uint16_t>(periodYear * kMonthsPerYear + periodMonth - startMonth -
+                                                  startYear * kMonthsPerYear + 1);
+    std::string text = std::to_string(index);
+    return index < 10 ? "0" + text : text;
+}
+
+std::string HoursToDays(std::string_view hours) {
+    if (hours.find_first_not_of(" \t") == std::string_view::npos) return "0";
+    const util::Money days = util::Money::Parse(hours) / 8;
+    constexpr std::int64_t kScale = util::Money::kScale;
+    const std::int64_t whole = days.Raw() / kScale * kScale;
+    const std::int64_t fraction = days.Raw() - whole;
+    util::Money result = days;
+    if (fraction < kScale * 49 / 100) {
+        result = util::Money::FromRaw(whole);
+    } else if (fraction >= kScale / 2) {
+        result = util::Money::FromRaw(whole + kScale / 2);
+    }
+    return util::FormatNumber("0.00", result);
+}
 
 LeaveBalances::LeaveBalances(BlockContext context) : context_(context) {}
 LeaveBalances::~LeaveBalances() = default;
 
-void LeaveBalances::Open() {}
-void LeaveBalances::FillLeaveRows(ReportLayout&, const RowView&) {}
+void LeaveBalances::Open() { calendar_ = ReadLeaveCalendar(context_.connection); }
+
+void LeaveBalances::FillLeaveRows(ReportLayout& layout, const RowView& row) {
+    const std::string employee = row.Text("EMP_NO");
+    const std::optional<util::Date> hired = row.Date("HIRED_DATE");
+    struct Row {
+        const char* leaveCode;
+        const char* taken;
+        const char* month;
+        const char* balance;
+    };
+    const Row rows[] = {{"ANNU", "LabelANNUYTD", "LabelANNUCUR", "LabelANNUBAL"},
+                        {"SICK", "LabelSICKYTD", "LabelSICKCUR", "LabelSICKBAL"}};
+    for (const Row& r : rows) {
+        const Figures figures = LedgerFigures(employee, r.leaveCode, hired);
+        layout.Element(r.taken).caption = util::FormatNumber("0.00", Pick(figures, 'X'));
+        layout.Element(r.month).caption = util::FormatNumber("0.00", Pick(figures, 'C'));
+        layout.Element(r.balance).caption = util::FormatNumber("0.00", Pick(figures, 'Z'));
+    }
+}
+
+util::Money LeaveBalances::LeaveFigure(const std::string& employee, const std::string& leaveCode, char kind,
+                                       const std::optional<util::Date>& hired) {
+    return Pick(LedgerFigures(employee, leaveCode, hired), kind);
+}
+
+util::Money LeaveBalances::Pick(const Figures& figures, char kind) const {
+    // Year-end sites show the entitlement where the month's figure would be.
+    if (context_.session.Site.LeaveFromYearEnd && kind == 'C') kind = 'E';
+    util::Money figure;
+    switch (kind) {
+    case 'X': figure = figures.taken; break;
+    case 'C': figure = figures.month; break;
+    case 'Z': figure = figures.balance; break;
+    case 'E': figure = figures.entitlement; break;
+    default: break;
+    }
+    if (context_.session.Site.LeaveInHours) {
+        figure = util::Money::Parse(HoursToDays(util::FormatNumber("0.00", figure)));
+    }
+    return figure;
+}
+
+// All figures of one ledger row, read with one statement per employee and
+// leave code.
+LeaveBalances::Figures LeaveBalances::LedgerFigures(const std::string& employee, const std::string& leaveCode,
+                                                    const std::optional<util::Date>& hired) {
+    const std::optional<PeriodMonth> period = ParsePeriodMonth(context_.session.Period);
+    if (!period) return {};
+    if (!calendar_) Open();
+    const LeaveYear leaveYear = LeaveYearOf(*calendar_, period->year, period->month);
+    if (!leaveYear.row) return {};
+
+    std::string year = leaveYear.code;
+    PeriodMonth start;
+    if (leaveYear.row->start) start = {leaveYear.row->start->year, leaveYear.row->start->month};
+    if (UsesHireAnniversary(*leaveYear.row)) {
+        // Without a hire date there is no anniversary to count from.
+        if (!hired) return {};
+        start = {AnniversaryYear(period->year, period->month, *hired), hired->month};
+        year = FourDigits(start.year);
+    }
+    if (year.empty() || start.month == 0) return {};
+    const std::string month = context_.session.Site.LeaveFromYearEnd
+                                  ? "12"
+                                  : LeaveMonthIndex(period->year, period->month, start.year, start.month);
+
+    // The month's row and the one before it in key order, when that one is of
+    // the same employee, leave code and leave year.
+    db::Cursor cursor = context_.connection.Query(
+        "SELECT \"MONTH\", TXTAKE, TXBALANCE, TXENTITLE FROM EMP_LVTX"
+        " WHERE FIN_PERIOD=:YEAR AND EMPCODE=:EMPCODE AND LEAVE_CODE=:LEAVE_CODE AND \"YEAR\"=:YEAR"
+        " AND \"MONTH\"<=:MONTH ORDER BY \"MONTH\" DESC",
+        {db::Param::Text("YEAR", year), db::Param::Text("EMPCODE", employee),
+         db::Param::Text("LEAVE_CODE", leaveCode), db::Param::Text("MONTH", month)});
+    if (!cursor.Next() || cursor.Text("MONTH") != month) return {};
+    Figures figures;
+    figures.taken = cursor.Money("TXTAKE");
+    figures.balance = cursor.Money("TXBALANCE");
+    figures.entitlement = cursor.Money("TXENTITLE");
+    figures.month = figures.taken;
+    // A first month, or a month whose earlier rows are missing altogether,
+    // shows the month's cumulative figure.
+    if (month != "01" && cursor.Next()) figures.month = figures.taken - cursor.Money("TXTAKE");
+    return figures;
+}
 
 }  // namespace report

@@ -196,7 +196,10 @@ void AddCurrencySplit(Band& band) {
 
 void AddClaimsBlock(Band& band) {
     constexpr const char* kRegion = "ppRegionMedical";
-    band.Add(Region(kRegion, {7.6, 96.2, 169.1, 24.6}).Stretching().Below("ppRegion3").Hidden());
+    // The region ends with its last row: a growing band is as tall as its
+    // lowest element, so blank space kept below the rows would push a
+    // 17-line payslip onto a second page.
+    band.Add(Region(kRegion, {7.6, 96.2, 169.1, 22.8}).Stretching().Below("ppRegion3").Hidden());
     band.Add(Label("ppLabel12", {9.7, 98.1, 45.8, 4.2}, "10 b u", "Claim Description").In(kRegion));
     band.Add(Label("ppLabel15", {93.7, 98.1, 22.1, 4.2}, "10 b u R", "Entitlement$ ").In(kRegion));
     band.Add(Label("ppLabel17", {124.8, 98.1, 20.0, 4.2}, "10 b u", "YTD Taken$").In(kRegion));
