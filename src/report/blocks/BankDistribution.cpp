@@ -44,6 +44,34 @@ std::string RangeCondition(int sortIndex) {
     return {};
 }
 
+// One row per account of the employee, with the employee's sums repeated.
+std::string AccountStatement(const run::RunParameters& parameters) {
+    return Join({
+        "SELECT P_HTRX.\"EMPCODE\" ,",
+        "sum( P_HTRX.NETT_WAGE)  as NETTPAY ,",
+        "sum( P_HTRX.BANKAMT )  as NETT_WAGE ,",
+        "sum( P_HTRX.CHEQAMT  )  as CHEQAMT ,",
+        "sum( P_HTRX.CASHAMT  )  as CASHAMT ,",
+        "EMP_BNK.\"BANK_ID\" ,",
+        "EMP_BNK.\"BANK_BRANCH\" ,",
+        "EMP_BNK.\"BANK_AC_NO\" ,",
+        "EMP_BNK.\"PERCENT\"   ,",
+        "EMP_BNK.\"BANK_CODE\"",
+        "From P_HTRX ,EMP_BNK",
+        "Where",
+        "(P_HTRX.\"EMPCODE\" = EMP_BNK.\"EMP_CODE\") and",
+        "(P_HTRX.\"PERIOD\" = :PERIOD )",
+        "AND P_HTRX.\"EMPCODE\" = :EMPCODE",
+        "AND",
+        RunCycleCondition(parameters),
+        "GROUP BY",
+        "P_HTRX.\"EMPCODE\"",
+        ",EMP_BNK.\"BANK_ID\" , EMP_BNK.\"BANK_BRANCH\" ,",
+        "EMP_BNK.\"BANK_AC_NO\" , EMP_BNK.\"PERCENT\"   ,",
+        "EMP_BNK.\"BANK_CODE\"",
+    });
+}
+
 db::Param AmountParam(Money amount) { return db::Param::Text("AMOUNT", amount.ToString()); }
 
 }  // namespace
@@ -242,6 +270,7 @@ void BankDistribution::Build() {
     lines.push_back("GROUP BY");
     lines.push_back("EMPLOYEE.\"EMP_NO\"");
 
+    accountStatement_ = AccountStatement(run);
     db::Cursor employees = c.QueryStream(Join(lines), params);
     bool any = employees.Next();
     if (!any || employees.Text("EMPCODE").empty()) {
@@ -261,32 +290,8 @@ void BankDistribution::Build() {
 void BankDistribution::DistributeBankPayment(const std::string& empCode) {
     const host::TSessionContext& session = context_.session;
     const bool split = session.Site.BankPaymentSplit;
-    const std::string statement = Join({
-        "SELECT P_HTRX.\"EMPCODE\" ,",
-        "sum( P_HTRX.NETT_WAGE)  as NETTPAY ,",
-        "sum( P_HTRX.BANKAMT )  as NETT_WAGE ,",
-        "sum( P_HTRX.CHEQAMT  )  as CHEQAMT ,",
-        "sum( P_HTRX.CASHAMT  )  as CASHAMT ,",
-        "EMP_BNK.\"BANK_ID\" ,",
-        "EMP_BNK.\"BANK_BRANCH\" ,",
-        "EMP_BNK.\"BANK_AC_NO\" ,",
-        "EMP_BNK.\"PERCENT\"   ,",
-        "EMP_BNK.\"BANK_CODE\"",
-        "From P_HTRX ,EMP_BNK",
-        "Where",
-        "(P_HTRX.\"EMPCODE\" = EMP_BNK.\"EMP_CODE\") and",
-        "(P_HTRX.\"PERIOD\" = :PERIOD )",
-        "AND P_HTRX.\"EMPCODE\" = :EMPCODE",
-        "AND",
-        RunCycleCondition(context_.parameters),
-        "GROUP BY",
-        "P_HTRX.\"EMPCODE\"",
-        ",EMP_BNK.\"BANK_ID\" , EMP_BNK.\"BANK_BRANCH\" ,",
-        "EMP_BNK.\"BANK_AC_NO\" , EMP_BNK.\"PERCENT\"   ,",
-        "EMP_BNK.\"BANK_CODE\"",
-    });
     db::Cursor rows = context_.connection.Query(
-        statement, {db::Param::Text("PERIOD", session.Period), db::Param::Text("EMPCODE", empCode)});
+        accountStatement_, {db::Param::Text("PERIOD", session.Period), db::Param::Text("EMPCODE", empCode)});
 
     std::optional<std::vector<BankAccount>> accounts;
     std::optional<Money> fixedTotal;

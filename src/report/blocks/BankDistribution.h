@@ -114,6 +114,7 @@ private:
 
     BlockContext context_;
     std::string chequeStatement_;
+    std::string accountStatement_;
 };
 
 }  // namespace report
