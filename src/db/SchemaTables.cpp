@@ -709,14 +709,15 @@ std::vector<TableDef> BuildTables() {
          .indexes = {},
          .encrypted = true},
 
-        // Bank, cheque and cash distribution of the last run; emptied by every run.
+        // Bank, cheque and cash distribution of each user's last run; a run replaces its user's rows.
         // BANK_AC_NO also carries the comma-separated cheque numbers.
         {.name = "EMP_BKDS",
          .columns = {
-             Text("EMPCODE", 12), Text("BANK_ID", 4), Text("BANK_BRANCH", 6),
+             // Each user's preview builds and reads its own rows.
+             Text("USERID", 8), Text("EMPCODE", 12), Text("BANK_ID", 4), Text("BANK_BRANCH", 6),
              Text("BANK_AC_NO", 30), Double("AMOUNT"),
          },
-         .primaryKey = {"EMPCODE", "BANK_ID", "BANK_BRANCH", "BANK_AC_NO"},
+         .primaryKey = {"USERID", "EMPCODE", "BANK_ID", "BANK_BRANCH", "BANK_AC_NO"},
          .indexes = {},
          .encrypted = true},
 

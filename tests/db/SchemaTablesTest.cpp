@@ -241,7 +241,7 @@ TEST(SchemaTables, StatementColumnsResolve) {
           "EMP_BNK.BANK_BRANCH", "EMP_BNK.BANK_AC_NO", "EMP_BNK.PERCENT", "EMP_BNK.BANK_CODE",
           "EMP_BNK.EMP_CODE", "EMP_BNK.AMOUNT", "EMP_BNK.CYCLE"}},
         {"cheque numbers", {"P_HTRX"}, {"EMPCODE", "CHEQNO", "PERIOD", "CYCLE"}},
-        {"bank distribution", {"EMP_BKDS"}, {"EMPCODE", "BANK_ID", "BANK_BRANCH", "BANK_AC_NO", "AMOUNT"}},
+        {"bank distribution", {"EMP_BKDS"}, {"USERID", "EMPCODE", "BANK_ID", "BANK_BRANCH", "BANK_AC_NO", "AMOUNT"}},
         {"alternative bank line", {"EMPMISC"}, {"EMP_NO", "char11", "char12", "char13", "BOOLEAN1"}},
         {"currency split employees",
          {"P_HTRX", "EMPLOYEE", "EMPSERV"},
