@@ -133,10 +133,9 @@ TEST_P(PreviewTest, StatesTheSalaryPeriodThePaymentDateAndTheCpfByName) {
         std::string e001Period, e002Period, printedPaymentDate;
     };
     const Case cases[] = {
-        // E001's pay group has no calendar row: the period's month.
         {1, "", "01/05/2024 - 31/05/2024", "26/04/2024 - 25/05/2024", ""},
         {1, "2024-05-31", "01/05/2024 - 31/05/2024", "26/04/2024 - 25/05/2024", "31/05/2024"},
-        {0, "", "01/05/2024 - 31/05/2024", "26/04/2024 - 10/05/2024", ""},
+        {0, "", "01/05/2024 - 15/05/2024", "26/04/2024 - 10/05/2024", ""},
     };
     // Lines of the end-month run; each case previews them as its run would.
     ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
@@ -160,6 +159,18 @@ TEST_P(PreviewTest, StatesTheSalaryPeriodThePaymentDateAndTheCpfByName) {
                 EXPECT_EQ(TextOf(*page, "plblPAYDATE"), "PAYMENT DATE");
             }
         }
+    }
+
+    // A calendar row without dates gives the period's month.
+    run.RadioGroup1 = 1;
+    run.CycleCode = "E";
+    run.PaymentDate.clear();
+    c->Execute("UPDATE PGRP_TRX SET START_DATE=NULL, MID_DATE=NULL, END_DATE=NULL WHERE PAY_GROUP='SHIFT'");
+    {
+        PageCollector pages;
+        PreviewPayslips(*c, session, run, ui, pages);
+        for (const Page& page : pages.pages)
+            if (page.groupKey == "E002") EXPECT_EQ(TextOf(page, "plblSalaryPeriod"), "01/05/2024 - 31/05/2024");
     }
 
     // The stored work-table line keeps its empty description; the payslip names it.

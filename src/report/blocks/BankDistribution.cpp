@@ -44,8 +44,14 @@ std::string RangeCondition(int sortIndex) {
     return {};
 }
 
+// The pay history the distribution splits: the other payroll's where the
+// payslip run pays it (its totals read the same), so lines and net pay agree.
+std::string History(const host::TSessionContext& session) {
+    return session.Site.OtherPayrollMerge ? "OP_HTRX AS P_HTRX" : "P_HTRX";
+}
+
 // One row per account of the employee, with the employee's sums repeated.
-std::string AccountStatement(const run::RunParameters& parameters) {
+std::string AccountStatement(const run::RunParameters& parameters, const std::string& history) {
     return Join({
         "SELECT P_HTRX.\"EMPCODE\" ,",
         "sum( P_HTRX.NETT_WAGE)  as NETTPAY ,",
@@ -57,7 +63,7 @@ std::string AccountStatement(const run::RunParameters& parameters) {
         "EMP_BNK.\"BANK_AC_NO\" ,",
         "EMP_BNK.\"PERCENT\"   ,",
         "EMP_BNK.\"BANK_CODE\"",
-        "From P_HTRX ,EMP_BNK",
+        "From " + history + " ,EMP_BNK",
         "Where",
         "(P_HTRX.\"EMPCODE\" = EMP_BNK.\"EMP_CODE\") and",
         "(P_HTRX.\"PERIOD\" = :PERIOD )",
@@ -203,7 +209,7 @@ void BankDistribution::OpenEmployeeMisc() { context_.connection.CheckTableOpens(
 void BankDistribution::OpenChequeNumbers() {
     chequeStatement_ = Join({
         "SELECT P_HTRX.\"EMPCODE\" ,P_HTRX.\"CHEQNO\"",
-        "From P_HTRX",
+        "From " + History(context_.session),
         "Where",
         ChequeCycleCondition(context_.parameters),
         "AND P_HTRX.\"EMPCODE\" = :EMPCODE",
@@ -249,7 +255,8 @@ void BankDistribution::Build() {
         "sum( BANKAMT )  as NETT_WAGE ,",
         "sum( CHEQAMT  )  as CHEQAMT ,",
         "sum( CASHAMT  )  as CASHAMT",
-        "From P_HTRX AS P_HTRX,EMPLOYEE,EMPSERV",
+        "From " + (session.Site.OtherPayrollMerge ? History(session) : std::string("P_HTRX AS P_HTRX")) +
+            ",EMPLOYEE,EMPSERV",
         "Where",
         "EMPLOYEE.EMP_NO = P_HTRX.EMPCODE      and",
         "EMPLOYEE.EMP_NO = EMPSERV.EMP_NO  and  EMPSERV.USERID=:USERID AND",
@@ -270,7 +277,7 @@ void BankDistribution::Build() {
     lines.push_back("GROUP BY");
     lines.push_back("EMPLOYEE.\"EMP_NO\"");
 
-    accountStatement_ = AccountStatement(run);
+    accountStatement_ = AccountStatement(run, History(session));
     db::Cursor employees = c.QueryStream(Join(lines), params);
     bool any = employees.Next();
     if (!any || employees.Text("EMPCODE").empty()) {
@@ -312,7 +319,7 @@ void BankDistribution::WriteChequeAndCash() {
         "SELECT P_HTRX.\"EMPCODE\" ,",
         "sum( P_HTRX.CHEQAMT  )  as CHEQAMT ,",
         "sum( P_HTRX.CASHAMT  )  as CASHAMT",
-        "From P_HTRX",
+        "From " + History(context_.session),
         "Where",
         "(P_HTRX.\"PERIOD\" = :PERIOD ) AND",
         RunCycleCondition(context_.parameters),

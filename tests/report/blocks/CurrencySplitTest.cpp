@@ -4,6 +4,7 @@
 
 #include "report/blocks/CurrencySplit.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -193,7 +194,8 @@ TEST_P(CurrencySplitTest, ErrorsKeepTheUsersPreviousRows) {
         BlockContext context{*c, session, run, shown};
         PayslipBlocks shownBlocks(context);
         PreviewPayslips(*c, session, run, shown, pages, "", &shownBlocks);
-        EXPECT_EQ(shown.Texts(Kind::Message), std::vector<std::string>{k.message});
+        // (Nothing was built for the user, so the bank distribution finds no one.)
+        EXPECT_EQ(shown.Texts(Kind::Message), (std::vector<std::string>{k.message, "Query return zero count!"}));
     }
 }
 
@@ -218,12 +220,13 @@ TEST_P(CurrencySplitTest, PreviewPrintsTheBlockAndTheForeignTotals) {
     }
     run.wwDBLookupComboDlg1 = "E000";
     run.wwDBLookupComboDlg2 = "E999";
+    run.CheckBoxBank = false;  // the fixture pays no one through a bank
     ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
 
     PayslipBlocks blocks(Context());
     PageCollector pages;
     PreviewResult result = PreviewPayslips(*c, session, run, ui, pages, "", &blocks);
-    EXPECT_TRUE(ui.Texts(Kind::Message).empty());
+    EXPECT_THAT(ui.Texts(Kind::Message), ::testing::IsEmpty());
     // The footer of each employee is on the employee's last page.
     std::map<std::string, const Page*> footer;
     for (const Page& page : pages.pages) footer[page.groupKey] = &page;

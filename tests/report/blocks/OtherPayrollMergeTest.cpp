@@ -4,6 +4,7 @@
 
 #include "report/blocks/OtherPayrollMerge.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -36,6 +37,9 @@ protected:
         session = testsupport::StandardSession();
         session.CustomId3 = "KESTRAVO";
         session.Site = host::SiteProfile::From(session);
+        run.wwDBLookupComboDlg1 = "E000";
+        run.wwDBLookupComboDlg2 = "E999";
+        run.CheckBoxBank = false;  // the claimants have no bank accounts here
     }
 
     void Code(testsupport::PayrollFixture& f, const std::string& code, const std::string& desc,
@@ -203,7 +207,9 @@ TEST_P(OtherPayrollMergeTest, MissingCodeLeavesEverythingAsItWas) {
     PayslipBlocks blocks(BlockContext{*c, session, run, shown});
     PageCollector pages;
     PreviewResult result = PreviewPayslips(*c, session, run, shown, pages, "", &blocks);
-    EXPECT_EQ(shown.Texts(Kind::Message), Lines{"ERR 6001. Unable to locate PAYCODE : XRAY Employee#E002"});
+    // (The other payroll holds nothing for the period, so the bank distribution finds no one.)
+    EXPECT_EQ(shown.Texts(Kind::Message),
+              (Lines{"ERR 6001. Unable to locate PAYCODE : XRAY Employee#E002", "Query return zero count!"}));
     ASSERT_EQ(result.pages, 1);
     EXPECT_TRUE(pages.pages[0].HasText("BASIC WAGES"));
 }
@@ -247,7 +253,7 @@ TEST_P(OtherPayrollMergeTest, PreviewPrintsTheReimbursementAdvice) {
     PayslipBlocks blocks(Context());
     PageCollector pages;
     PreviewResult result = PreviewPayslips(*c, session, run, ui, pages, "", &blocks);
-    EXPECT_TRUE(ui.Texts(Kind::Message).empty());
+    EXPECT_THAT(ui.Texts(Kind::Message), ::testing::IsEmpty());
     ASSERT_EQ(result.pages, 3);
     const Page& first = pages.pages[0];
     EXPECT_EQ(first.groupKey, "E001");
