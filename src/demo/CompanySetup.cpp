@@ -106,7 +106,7 @@ void Company(const Context& ctx, RowWriter& out) {
 
     // Site settings. A standard site sets no CUSTOMIDn row, so every variant
     // stays off; the demo's sites set one. The payslip shows the claims block
-    // of the three benefit claims.
+    // of the three benefit claims, except at the currency-split site.
     struct Setting {
         const char* program;
         const char* desc;
@@ -119,10 +119,13 @@ void Company(const Context& ctx, RowWriter& out) {
         {"BATCH_PAYSLIP", "Generate Payslip button", "", "YES", ""},
         {"DISPFMT", "Days and hours format", "", "", "0.00"},
         {"COMPCODE", "Company code for the portal", "", "DEMO", ""},
-        {"PAYSLIP", "Payslip claim 1", "PAYSLIP", "CLAIM1", "GP"},
-        {"PAYSLIP", "Payslip claim 2", "PAYSLIP", "CLAIM2", "SPEC"},
-        {"PAYSLIP", "Payslip claim 3", "PAYSLIP", "CLAIM3", "DENTAL"},
     }};
+    // The currency block takes the claims block's room on the page.
+    if (ctx.site != Context::Site::CurrencySplit) {
+        settings.push_back({"PAYSLIP", "Payslip claim 1", "PAYSLIP", "CLAIM1", "GP"});
+        settings.push_back({"PAYSLIP", "Payslip claim 2", "PAYSLIP", "CLAIM2", "SPEC"});
+        settings.push_back({"PAYSLIP", "Payslip claim 3", "PAYSLIP", "CLAIM3", "DENTAL"});
+    }
     if (ctx.site == Context::Site::CurrencySplit) settings.push_back({"CUSTOMID1", "Site", "", "OSTRAVELK", ""});
     if (ctx.site == Context::Site::MedicalTransfer) settings.push_back({"CUSTOMID3", "Site", "", "KESTRAVO", ""});
     int id = 0;

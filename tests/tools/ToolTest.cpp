@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <future>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "util/Format.h"
+#include "util/Money.h"
 #include "util/Text.h"
 #include "support/Shell.h"
 
@@ -261,6 +264,22 @@ TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
         EXPECT_NE(pages[i].find(want.nett), std::string::npos) << want.nett << "\n" << pages[i];
         for (const std::string& description : want.descriptions)
             EXPECT_NE(pages[i].find(description), std::string::npos) << description << "\n" << pages[i];
+
+        // The footer's blocks: the bank, cheque and cash lines add up to the net
+        // pay, the leave rows and the claims block are on the employee's one page,
+        // and the header states the salary period.
+        std::int64_t paidCents = 0;
+        static const std::regex kPaymentLine(R"(BANK : \S+[^\n]*?AC# :[^\n]*?\s(-?[\d,]+\.\d\d)(\s|$))");
+        for (std::sregex_iterator m(pages[i].begin(), pages[i].end(), kPaymentLine), end; m != end; ++m) {
+            std::string amount = (*m)[1].str();
+            amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
+            paidCents += util::Money::Parse(amount).Raw() / 100;
+        }
+        std::string nett = want.nett;
+        nett.erase(std::remove(nett.begin(), nett.end(), ','), nett.end());
+        EXPECT_EQ(paidCents, util::Money::Parse(nett).Raw() / 100) << pages[i];
+        for (const char* text : {"ANNUAL LEAVE", "SICK LEAVE", "Claim Description", "GP Consultation", "SALARY PERIOD"})
+            EXPECT_NE(pages[i].find(text), std::string::npos) << text;
     }
     EXPECT_TRUE(std::filesystem::exists(dir + "/png/page-0001.png"));
 }
@@ -321,6 +340,14 @@ TEST(ToolUsage, BadInputIsAUsageError) {
          "--sort: --sort takes a sort order from 0 to 11"},
         {"sort out of range", {"build", "--db", "/nonexistent.db", "--sort", "12"},
          "--sort: --sort takes a sort order from 0 to 11"},
+        {"malformed payment date", {"build", "--db", "/nonexistent.db", "--payment-date", "31/12/2024"},
+         "--payment-date: Invalid payment date \"31/12/2024\": expected YYYY-MM-DD"},
+        {"no such payment date", {"build", "--db", "/nonexistent.db", "--payment-date", "2024-02-30"},
+         "--payment-date: Invalid payment date \"2024-02-30\": expected YYYY-MM-DD"},
+        {"unknown demo site", {"db", "init", "--db", "/nonexistent/x.db", "--demo", "5", "--demo-site", "mars"},
+         "Unknown --demo-site \"mars\": expected currency-split or medical-transfer"},
+        {"demo site without demo", {"db", "init", "--db", "/nonexistent/x.db", "--demo-site", "currency-split"},
+         "--demo-site needs --demo"},
         {"missing connect path", {"session", "--period", "202405"}, ""},
         {"unknown subcommand", {"frobnicate"}, ""},
     };

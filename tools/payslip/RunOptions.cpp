@@ -39,7 +39,11 @@ void RunOptions::AddTo(CLI::App& c) {
     c.add_flag("--working-days", workingDays, "print working days");
     c.add_option("--format", format, "payslip format: std or custom1");
     c.add_option("--location", location, "folder for document-load files");
-    c.add_option("--payment-date", paymentDate, "date of payment printed on the payslips, YYYY-MM-DD");
+    c.add_option("--payment-date", paymentDate, "date of payment printed on the payslips, YYYY-MM-DD")
+        ->check([](const std::string& value) {
+            return util::ParseIsoDate(value) ? std::string()
+                                             : "Invalid payment date \"" + value + "\": expected YYYY-MM-DD";
+        });
     c.add_flag("--password-ok", passwordOk, "answer the password confirmation of PWD sites");
 }
 
@@ -86,12 +90,7 @@ void RunOptions::ApplyTo(run::TRptParamPaySlip& dialog) const {
         p.wwDBComboBoxFORMAT = format == "std" ? "STD" : "CUSTOM1";
     }
     if (!location.empty()) p.wwDbEdtLocation = location;
-    if (!paymentDate.empty()) {
-        std::optional<util::Date> date = util::ParseIsoDate(paymentDate);
-        if (!date)
-            throw UsageError("Invalid payment date \"" + paymentDate + "\": expected YYYY-MM-DD");
-        p.PaymentDate = paymentDate;
-    }
+    if (!paymentDate.empty()) p.PaymentDate = paymentDate;
 }
 
 }  // namespace tool
