@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
@@ -67,7 +72,10 @@ public:
             throw DbError("text after the end of the statement: only one statement can run at a time", moduleText);
         }
     }
+    // Takes over a statement prepared before (from the statement cache).
+    explicit SqliteStmt(sqlite3_stmt* prepared) : stmt_(prepared) {}
     ~SqliteStmt() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* release() { return std::exchange(stmt_, nullptr); }
     SqliteStmt(const SqliteStmt&) = delete;
     SqliteStmt& operator=(const SqliteStmt&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
@@ -113,9 +121,65 @@ void Bind(sqlite3_stmt* stmt, const std::vector<const Param*>& values) {
     }
 }
 
+// Queries of the same text come back once per employee while a report
+// prints; preparing each again costs more than running it. Statements of
+// finished cursors wait here, reset, for the next query of their text; the
+// connection finalizes them before it closes.
+class StatementCache {
+public:
+    struct Entry {
+        TranslatedSql sql;
+        std::vector<sqlite3_stmt*> idle;
+    };
+    ~StatementCache() { Close(); }
+
+    // The translation of a module text, kept with its idle statements.
+    Entry& EntryFor(const std::string& moduleText, const SqlDialect& dialect) {
+        auto found = entries_.find(moduleText);
+        if (found != entries_.end()) return found->second;
+        if (entries_.size() >= kMaxTexts) Clear();
+        return entries_.emplace(moduleText, Entry{dialect.Translate(moduleText), {}}).first->second;
+    }
+    sqlite3_stmt* Take(Entry& entry) {
+        if (entry.idle.empty()) return nullptr;
+        sqlite3_stmt* stmt = entry.idle.back();
+        entry.idle.pop_back();
+        return stmt;
+    }
+    void Return(const std::string& moduleText, sqlite3_stmt* stmt) {
+        auto found = closed_ ? entries_.end() : entries_.find(moduleText);
+        if (found == entries_.end() || found->second.idle.size() >= kMaxIdlePerText) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        found->second.idle.push_back(stmt);
+    }
+    void Close() {
+        Clear();
+        closed_ = true;
+    }
+
+private:
+    void Clear() {
+        for (auto& [text, entry] : entries_)
+            for (sqlite3_stmt* stmt : entry.idle) sqlite3_finalize(stmt);
+        entries_.clear();
+    }
+    static constexpr std::size_t kMaxTexts = 256;
+    static constexpr std::size_t kMaxIdlePerText = 4;
+    std::unordered_map<std::string, Entry> entries_;
+    bool closed_ = false;
+};
+
 class SqliteCursor : public Cursor::Impl {
 public:
-    SqliteCursor(std::unique_ptr<SqliteStmt> stmt, sqlite3* db) : stmt_(std::move(stmt)), db_(db) {}
+    SqliteCursor(std::unique_ptr<SqliteStmt> stmt, sqlite3* db, std::shared_ptr<StatementCache> cache = {})
+        : stmt_(std::move(stmt)), db_(db), cache_(std::move(cache)) {}
+    ~SqliteCursor() override {
+        if (cache_ && stmt_) cache_->Return(statement, stmt_->release());
+    }
     bool Next() override {
         int rc = sqlite3_step(stmt_->get());
         if (rc == SQLITE_ROW) return true;
@@ -141,6 +205,7 @@ public:
 private:
     std::unique_ptr<SqliteStmt> stmt_;
     sqlite3* db_;
+    std::shared_ptr<StatementCache> cache_;
 };
 
 class SqliteConnection;
@@ -226,10 +291,11 @@ public:
     Cursor Query(std::string_view sql, const Params& params) override {
         ObserveStatement(sql, params);
         std::string moduleText(sql);
-        TranslatedSql t = dialect_.Translate(sql);
-        auto stmt = std::make_unique<SqliteStmt>(db_, t.text, moduleText);
-        Bind(stmt->get(), OrderParams(t, params, moduleText));
-        auto impl = std::make_unique<SqliteCursor>(std::move(stmt), db_);
+        StatementCache::Entry& entry = statements_.cache->EntryFor(moduleText, dialect_);
+        sqlite3_stmt* idle = statements_.cache->Take(entry);
+        auto stmt = idle ? std::make_unique<SqliteStmt>(idle) : std::make_unique<SqliteStmt>(db_, entry.sql.text, moduleText);
+        Bind(stmt->get(), OrderParams(entry.sql, params, moduleText));
+        auto impl = std::make_unique<SqliteCursor>(std::move(stmt), db_, statements_.cache);
         impl->statement = moduleText;
         return Cursor(std::move(impl));
     }
@@ -383,6 +449,12 @@ private:
 
     std::unique_ptr<sqlite3, SqliteCloser> handle_;
     sqlite3* db_ = nullptr;  // handle_'s, for the engine calls
+    // Destroyed before handle_ closes the database; cursors that outlive the
+    // connection hold it too and then finalize their statements themselves.
+    struct CacheCloser {
+        std::shared_ptr<StatementCache> cache = std::make_shared<StatementCache>();
+        ~CacheCloser() { cache->Close(); }
+    } statements_;
 };
 
 }  // namespace

@@ -43,6 +43,45 @@ TEST_P(ConnectionTest, BindsNamedParametersAndReadsColumnsInAnyCase) {
     EXPECT_FALSE(cur.Next());
 }
 
+// The same query text, run again and again as a report does per employee: a
+// cursor still open keeps its own rows and each run reads its own parameters,
+// also after a run stopped half-way or failed, and a cursor may outlive its
+// connection's last use of the text.
+TEST_P(ConnectionTest, RepeatedQueriesKeepTheirOwnRowsAndParameters) {
+    auto c = GetParam().Create();
+    for (const char* emp : {"E1", "E2", "E3"})
+        for (const char* period : {"202401", "202402"})
+            c->Execute("INSERT INTO P_HTRX (PERIOD, CYCLE, EMPCODE) VALUES (:P, 'E', :E)",
+                       {Param::Text("P", period), Param::Text("E", emp)});
+    const std::string sql = "SELECT EMPCODE, PERIOD FROM P_HTRX WHERE EMPCODE=:E ORDER BY PERIOD";
+    auto rowsOf = [&](db::Cursor& cur) {
+        std::vector<std::string> rows;
+        while (cur.Next()) rows.push_back(cur.Text(0) + " " + cur.Text(1));
+        return rows;
+    };
+    using Rows = std::vector<std::string>;
+    auto outer = c->Query(sql, {Param::Text("E", "E1")});
+    ASSERT_TRUE(outer.Next());  // left open half-way
+    {
+        auto inner = c->Query(sql, {Param::Text("E", "E2")});
+        EXPECT_EQ(rowsOf(inner), (Rows{"E2 202401", "E2 202402"}));
+    }
+    for (const char* emp : {"E3", "E2", "E3"}) {
+        auto again = c->Query(sql, {Param::Text("E", emp)});
+        EXPECT_EQ(rowsOf(again), (Rows{std::string(emp) + " 202401", std::string(emp) + " 202402"}));
+    }
+    EXPECT_EQ(rowsOf(outer), (Rows{"E1 202402"}));
+    EXPECT_THROW(c->Query(sql, {}), db::DbError);  // a missing parameter, then the text runs as before
+    auto after = c->Query(sql, {Param::Text("E", "E1")});
+    EXPECT_EQ(rowsOf(after).size(), 2u);
+    // Writing to the table between runs is seen by the next run.
+    c->Execute("DELETE FROM P_HTRX WHERE EMPCODE='E1' AND PERIOD='202401'");
+    auto changed = c->Query(sql, {Param::Text("E", "E1")});
+    EXPECT_EQ(rowsOf(changed), (Rows{"E1 202402"}));
+    auto open = c->Query(sql, {Param::Text("E", "E3")});
+    c.reset();  // the connection goes first; the cursor is only released
+}
+
 TEST_P(ConnectionTest, DatesAndLogicalsRoundTrip) {
     auto c = GetParam().Create();
     c->Execute("INSERT INTO MEDICAL (EMPCODE, MEDICAL_DATE, CLAIM_APPROVED, EMPLOYER_AMOUNT) VALUES (:E, :D, :A, :M)",
