@@ -471,6 +471,33 @@ void BuildTogether(const db::ConnectOptions& o, const std::string& hostDir, cons
     }
 }
 
+// Two clerks previewing different employees of the same period at once: each
+// PDF reads as the clerk's own preview alone, payment lines included.
+void PreviewTogether(const db::ConnectOptions& o, const std::string& hostDir) {
+    const std::string dir = testsupport::MakeTempDir("previews");
+    struct Clerk {
+        std::string user, from, to;
+    };
+    const Clerk clerks[] = {{"ADMIN", "E000001", "E000040"}, {"HR2", "E000030", "E000080"}};
+    auto preview = [&](const Clerk& clerk, const std::string& pdf) {
+        RunResult r = RunTool({"preview", "--db", o.connectPath, "--user", clerk.user, "--period", "202405",
+                               "--from", clerk.from, "--to", clerk.to, "--out", pdf, "--host-dir", hostDir});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Shell("pdftotext -layout " + Quote(pdf) + " -");
+    };
+    const std::string solo0 = preview(clerks[0], dir + "/solo0.pdf");
+    const std::string solo1 = preview(clerks[1], dir + "/solo1.pdf");
+    ASSERT_NE(solo0.find("BANK : "), std::string::npos);
+    ASSERT_NE(solo0, solo1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto first = std::async(std::launch::async, preview, clerks[0], dir + "/a.pdf");
+        auto second = std::async(std::launch::async, preview, clerks[1], dir + "/b.pdf");
+        EXPECT_EQ(first.get(), solo0);
+        EXPECT_EQ(second.get(), solo1);
+    }
+}
+
 TEST(ToolBuild, TwoClerksAtOnceOnAnEmbeddedDatabase) {
     const std::string hostDir = HostDirWithTablePassword("two-clerks");
     const std::string dir = testsupport::MakeTempDir("clerks");
@@ -483,6 +510,7 @@ TEST(ToolBuild, TwoClerksAtOnceOnAnEmbeddedDatabase) {
         o.tablePassword = "two-clerks";
         BuildTogether(o, hostDir, "ADMIN", "HR2");
         BuildTogether(o, hostDir, "ADMIN", "ADMIN");
+        PreviewTogether(o, hostDir);
     }
 }
 
@@ -497,6 +525,7 @@ TEST(ToolBuild, TwoClerksAndOneClerkTwiceOnTheServer) {
         BuildTogether(engine.Options(), hostDir, "ADMIN", "HR2");
         // The same user twice at once ends with one complete build, not two.
         BuildTogether(engine.Options(), hostDir, "ADMIN", "ADMIN");
+        PreviewTogether(engine.Options(), hostDir);
         ran = true;
     }
     if (!ran) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
