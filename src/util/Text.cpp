@@ -91,6 +91,15 @@ std::string TrimBlanks(std::string_view text) {
     return TrimLeftBlanks(TrimRightBlanks(text));
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += "\n";
+        out += lines[i];
+    }
+    return out;
+}
+
 std::string PadLeft(std::string_view text, int width, char32_t fill) {
     return Padding(text, width, fill) + std::string(text);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text helpers shared by the build, the report and the pay advices.
 // Texts are UTF-8; widths, positions and lengths count code points, so a
@@ -16,6 +17,9 @@ std::size_t CharCount(std::string_view text);
 std::string TrimLeftBlanks(std::string_view text);
 std::string TrimRightBlanks(std::string_view text);
 std::string TrimBlanks(std::string_view text);
+
+// The lines one below the other ("\n" between them), as statements are written.
+std::string JoinLines(const std::vector<std::string>& lines);
 
 // Prepends (PadLeft) or appends (PadRight) fill up to width characters; a
 // text already that wide or wider comes back unchanged.

@@ -1,5 +1,7 @@
 #include "worktable/BuildStatements.h"
 
+#include "util/Text.h"
+
 namespace worktable {
 
 namespace {
@@ -34,14 +36,7 @@ BuildStatements::BuildStatements(const host::TSessionContext& session, const run
     }
 }
 
-std::string BuildStatements::Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += "\n";
-        out += lines[i];
-    }
-    return out;
-}
+std::string BuildStatements::Join(const std::vector<std::string>& lines) { return util::JoinLines(lines); }
 
 std::vector<std::string> BuildStatements::CycleGroup(const run::RunParameters& p, const std::string& table) {
     const bool aw = table == "P_DTRXAW";

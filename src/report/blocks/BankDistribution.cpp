@@ -23,14 +23,7 @@ using util::Money;
 
 Money Cents(Money value) { return util::RoundHalfAway(2, value); }
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += "\n";
-        out += lines[i];
-    }
-    return out;
-}
+std::string Join(const std::vector<std::string>& lines) { return util::JoinLines(lines); }
 
 // Text and amount captions of the four bank lines, in line order.
 constexpr const char* kLineText[4] = {"ppLabel20", "ppLabel2", "ppLabel6", "ppLabel8"};

@@ -2,17 +2,12 @@
 
 #include <stdexcept>
 
+#include "util/Text.h"
+
 namespace report {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += "\n";
-        out += lines[i];
-    }
-    return out;
-}
+std::string Join(const std::vector<std::string>& lines) { return util::JoinLines(lines); }
 
 std::string HistorySource(const host::TSessionContext& session) {
     return session.Site.OtherPayrollMerge ? "FROM OP_HTRX AS P_HTRX" : "FROM P_HTRX";
