@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <filesystem>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "db/CursorImpl_p.h"
@@ -241,6 +243,29 @@ std::string Connection::ReadCustomSetting(const std::string& module, const std::
     Cursor c = Query("select PARAMETER_VALUE from  CUSTOM\nwhere MODULE=:MODULE AND parameter=:PARAMETER",
                      {Param::Text("MODULE", module), Param::Text("PARAMETER", parameter)});
     return c.Next() ? c.Text("PARAMETER_VALUE") : std::string();
+}
+
+WriteTransaction::~WriteTransaction() {
+    if (!open_) return;
+    try {
+        c_.Rollback();
+    } catch (...) {
+        // Unwinding already; the engine drops the transaction with the connection.
+    }
+}
+
+bool WriteTransaction::Begin(std::string_view resource, std::string_view key, const std::function<bool()>& waiting) {
+    while (!c_.TryBeginWrite(resource, key)) {
+        if (!waiting()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    open_ = true;
+    return true;
+}
+
+void WriteTransaction::Commit() {
+    c_.Commit();
+    open_ = false;
 }
 
 }  // namespace db

@@ -216,4 +216,23 @@ private:
     bool done_ = false;
 };
 
+// A transaction holding the write lock of one resource and key
+// (Connection::TryBeginWrite), rolled back when destroyed without Commit().
+// While another connection holds the lock, Begin calls `waiting` between
+// tries, every 100 ms, and gives up with no transaction when it returns false.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Connection& c) : c_(c) {}
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool Begin(std::string_view resource, std::string_view key, const std::function<bool()>& waiting);
+    void Commit();
+
+private:
+    Connection& c_;
+    bool open_ = false;
+};
+
 }  // namespace db

@@ -1,8 +1,6 @@
 #include "report/blocks/BankDistribution.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "db/Connection.h"
 #include "host/TSessionContext.h"
@@ -212,33 +210,16 @@ void BankDistribution::OpenChequeNumbers() {
 }
 
 // Takes the write lock of the user's rows; SQLite takes the database's.
-void BankDistribution::BeginWrite() {
-    db::Connection& c = context_.connection;
-    while (!c.TryBeginWrite("EMP_BKDS", context_.session.UserId)) {
-        if (!context_.ui.StepProgress()) throw std::runtime_error("Bank distribution stopped");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void BankDistribution::Build() {
     db::Connection& c = context_.connection;
     const host::TSessionContext& session = context_.session;
     const run::RunParameters& run = context_.parameters;
     if (chequeStatement_.empty()) OpenChequeNumbers();
 
-    BeginWrite();
-    // Rolls the user's rows back to what they were unless the build commits.
-    struct Guard {
-        db::Connection& c;
-        bool done = false;
-        ~Guard() {
-            if (done) return;
-            try {
-                c.Rollback();
-            } catch (...) {
-            }
-        }
-    } guard{c};
+    // The user's rows stay what they were unless the build commits.
+    db::WriteTransaction tx(c);
+    if (!tx.Begin("EMP_BKDS", session.UserId, [this] { return context_.ui.StepProgress(); }))
+        throw std::runtime_error("Bank distribution stopped");
 
     c.Execute("DELETE FROM EMP_BKDS WHERE USERID=:USERID", {db::Param::Text("USERID", session.UserId)});
 
@@ -283,8 +264,7 @@ void BankDistribution::Build() {
     }
 
     WriteChequeAndCash();
-    c.Commit();
-    guard.done = true;
+    tx.Commit();
 }
 
 void BankDistribution::DistributeBankPayment(const std::string& empCode) {

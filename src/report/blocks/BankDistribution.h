@@ -108,7 +108,6 @@ public:
     std::vector<BankAccount> AccountsOf(const std::string& empCode);
 
 private:
-    void BeginWrite();
     void DistributeBankPayment(const std::string& empCode);
     void WriteChequeAndCash();
 

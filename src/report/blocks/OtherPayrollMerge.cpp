@@ -1,11 +1,9 @@
 #include "report/blocks/OtherPayrollMerge.h"
 
-#include <chrono>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "db/BulkInserter.h"
@@ -88,17 +86,6 @@ std::map<std::string, MedicalCode> MedicalCodes(db::Connection& c) {
 
 // Takes the period's write lock in a new transaction, waiting while another
 // merge of the period holds it. False when the user stopped waiting.
-bool BeginMerge(db::Connection& c, const std::string& period, ui::UserInterface& ui) {
-    bool waiting = false;
-    while (!c.TryBeginWrite("OP_HTRX", period)) {
-        if (!waiting) ui.ShowProgress(100, kWaitingText);
-        waiting = true;
-        if (!ui.StepProgress()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 void MergeEmployee(db::Connection& c, const host::TSessionContext& session,
                    const std::map<std::string, MedicalCode>& codes, const std::string& empNo, MergeWriter& out) {
     const std::string& period = session.Period;
@@ -135,22 +122,19 @@ void MergeOtherPayroll(BlockContext context) {
     ui::UserInterface& ui = context.ui;
     const db::Params period = {db::Param::Text("PERIOD", session.Period)};
 
-    if (!BeginMerge(c, session.Period, ui)) {
+    // The period's rows stay what they were unless the merge commits; a second
+    // merge of the period waits for the first.
+    db::WriteTransaction tx(c);
+    bool waiting = false;
+    const bool locked = tx.Begin("OP_HTRX", session.Period, [&] {
+        if (!waiting) ui.ShowProgress(100, kWaitingText);
+        waiting = true;
+        return ui.StepProgress();
+    });
+    if (!locked) {
         ui.CloseProgress();
         return;
     }
-    // The lock's transaction: rolled back unless the merge commits.
-    struct Open {
-        db::Connection& c;
-        bool done = false;
-        ~Open() {
-            if (done) return;
-            try {
-                c.Rollback();
-            } catch (...) {
-            }
-        }
-    } tx{c};
 
     try {
         c.Execute("DELETE FROM OP_HTRX WHERE PERIOD=:PERIOD", period);
@@ -170,8 +154,7 @@ void MergeOtherPayroll(BlockContext context) {
                 MergeEmployee(c, session, codes, employees.Text("EMP_NO"), writer);
         }
         writer.Flush();
-        c.Commit();
-        tx.done = true;
+        tx.Commit();
     } catch (...) {
         ui.CloseProgress();
         throw;
