@@ -54,8 +54,18 @@ LeaveYear LeaveYearOf(const std::vector<LeaveYearRow>& calendar, int periodYear,
     return {{}, calendar.empty() ? nullptr : &calendar.back()};
 }
 
-bool UsesHireAnniversary(const LeaveYearRow& row) {
+bool UsesHireAnniversary(const LeaveYearRow& row, const std::string& codeBasis) {
+    if (codeBasis == "A") return true;
+    if (codeBasis == "C") return false;
     return row.prorateMethod == "A" || row.prorateMethod == "Z" || row.prorateMethod == "B";
+}
+
+std::map<std::string, std::string> ReadLeaveCodeBases(db::Connection& connection) {
+    std::map<std::string, std::string> bases;
+    db::Cursor rows = connection.Query("SELECT \"CODE\",VAR_BUDGET FROM CODE WHERE CATEGORY=:CATEGORY",
+                                       {db::Param::Text("CATEGORY", "LEA")});
+    while (rows.Next()) bases[rows.Text(0)] = rows.Text(1);
+    return bases;
 }
 
 int AnniversaryYear(int periodYear, int periodMonth, const util::Date& hired) {
@@ -90,7 +100,10 @@ std::string HoursToDays(std::string_view hours) {
 LeaveBalances::LeaveBalances(BlockContext context) : context_(context) {}
 LeaveBalances::~LeaveBalances() = default;
 
-void LeaveBalances::Open() { calendar_ = ReadLeaveCalendar(context_.connection); }
+void LeaveBalances::Open() {
+    calendar_ = ReadLeaveCalendar(context_.connection);
+    codeBases_ = ReadLeaveCodeBases(context_.connection);
+}
 
 void LeaveBalances::FillLeaveRows(ReportLayout& layout, const RowView& row) {
     const std::string employee = row.Text("EMP_NO");
@@ -146,7 +159,8 @@ LeaveBalances::Figures LeaveBalances::LedgerFigures(const std::string& employee,
     std::string year = leaveYear.code;
     PeriodMonth start;
     if (leaveYear.row->start) start = {leaveYear.row->start->year, leaveYear.row->start->month};
-    if (UsesHireAnniversary(*leaveYear.row)) {
+    auto basis = codeBases_.find(leaveCode);
+    if (UsesHireAnniversary(*leaveYear.row, basis == codeBases_.end() ? std::string() : basis->second)) {
         // Without a hire date there is no anniversary to count from.
         if (!hired) return {};
         start = {AnniversaryYear(period->year, period->month, *hired), hired->month};

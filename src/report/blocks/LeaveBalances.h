@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,13 @@ struct LeaveYear {
 LeaveYear LeaveYearOf(const std::vector<LeaveYearRow>& calendar, int periodYear, int periodMonth);
 
 // Whether the leave year runs from the employee's hire anniversary instead of
-// the calendar's start. The code table's per-leave-code override is not read:
-// the report's code list never holds those rows.
-bool UsesHireAnniversary(const LeaveYearRow& row);
+// the calendar's start: by the leave year's proration method, unless the leave
+// code's own setting (CODE category LEA, VAR_BUDGET) says "A" (anniversary) or
+// "C" (calendar), so that one company can keep leave codes on both bases.
+bool UsesHireAnniversary(const LeaveYearRow& row, const std::string& codeBasis = {});
+
+// The leave codes' own year basis (LEA codes' VAR_BUDGET), by leave code.
+std::map<std::string, std::string> ReadLeaveCodeBases(db::Connection& connection);
 
 // The year the employee's current anniversary leave year started in.
 int AnniversaryYear(int periodYear, int periodMonth, const util::Date& hired);
@@ -89,6 +94,7 @@ private:
 
     BlockContext context_;
     std::optional<std::vector<LeaveYearRow>> calendar_;
+    std::map<std::string, std::string> codeBases_;
 };
 
 }  // namespace report

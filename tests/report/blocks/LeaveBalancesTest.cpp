@@ -118,6 +118,7 @@ struct Scenario {
     bool hours = false;
     // ANNU taken in the year, in the month, balance; then SICK the same.
     std::vector<std::string> expected;
+    const char* annualBasis = nullptr;  // the ANNU code's own year basis (CODE LEA VAR_BUDGET)
 };
 
 const Ledger kCalendarYear[] = {
@@ -163,6 +164,12 @@ std::vector<Scenario> Scenarios() {
          {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}},
         {"no leave calendar at all", "202405", "2015-07-15", nullptr, calendar, false, false,
          {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}},
+        // A leave code's own basis wins over the leave year's, for that code only.
+        {"annual leave on the anniversary in a calendar year", "202405", "2015-07-15", "M", anniversary, false, false,
+         {"7.00", "1.00", "7.00", "0.00", "0.00", "0.00"}, "A"},
+        {"annual leave on the calendar in an anniversary year", "202405", "2015-07-15", "A", calendar, false, false,
+         // SICK keeps the anniversary basis: its 2023 year has no row.
+         {"4.50", "1.50", "9.50", "0.00", "0.00", "0.00"}, "C"},
     };
 }
 
@@ -198,6 +205,9 @@ TEST_P(LeaveRowsTest, CaptionsComeFromThePeriodsLedgerRow) {
                                         {"TXBALANCE", l.balance},
                                         {"TXENTITLE", l.entitle}});
         }
+        if (s.annualBasis)
+            f.Stated().Row("CODE", {{"CODE", "ANNU"}, {"CATEGORY", "LEA"}, {"DESC", "Annual Leave"},
+                                    {"VAR_BUDGET", s.annualBasis}});
         // Another employee's row must not stand in for E001's April.
         f.Stated().Row("EMP_LVTX", {{"FIN_PERIOD", "2024"}, {"EMPCODE", "E000"}, {"LEAVE_CODE", "SICK"},
                                     {"YEAR", "2024"}, {"MONTH", "04"}, {"TXTAKE", "50"}});
