@@ -204,7 +204,10 @@ void CodeTable(RowWriter& out) {
     Codes(out, "SEC", kSections);
     Codes(out, "COM", kCompanies);
     Codes(out, "OCU", kOccupations);
-    Codes(out, "LEA", kLeaveCodes);
+    // Sick leave keeps its own year, from each employee's hire anniversary.
+    for (const Code& c : kLeaveCodes)
+        out.Table("CODE").Add({{"CODE", c.code}, {"CATEGORY", "LEA"}, {"DESC", c.desc}, {"MAPFIELD", Value()},
+                               {"VAR_BUDGET", std::string_view(c.code) == "SICK" ? Value("A") : Value()}});
     Codes(out, "BEN", kBenefitSchemes);
     Codes(out, "LSC", kLeaveSchemes);
     Codes(out, "LOC", kBranches);

@@ -31,15 +31,25 @@ Money Prorated(Money full, const EmployeeProfile& e, int leaveYear) {
 // The most annual leave carried into a new leave year.
 Money CarryForwardCap() { return Dollars(5); }
 
+// The year the employee's anniversary leave year holding (year, month) started in.
+int AnniversaryYearOf(const EmployeeProfile& e, int year, int month) {
+    if (e.hired.year == year || e.hired.month == 1) return year;
+    return e.hired.month > month ? year - 1 : year;
+}
+
 }  // namespace
 
 LeaveFigures LeaveLedger::FiguresFor(int year, int month) const {
     LeaveFigures f;
+    const int previousYear = month == 1 ? year - 1 : year;
+    const int previousMonth = month == 1 ? 12 : month - 1;
     for (const LeaveLedgerRow& row : rows) {
         if (row.year != year || row.month != month) continue;
         Money before;
         for (const LeaveLedgerRow& prev : rows)
-            if (prev.year == year && prev.month == month - 1 && std::string_view(prev.code) == row.code) before = prev.taken;
+            if (prev.year == previousYear && prev.month == previousMonth && std::string_view(prev.code) == row.code &&
+                prev.ledgerYear == row.ledgerYear)
+                before = prev.taken;
         if (std::string_view(row.code) == "ANNU") {
             f.annualMonth = row.taken - before;
             f.annualYtd = row.taken;
@@ -58,6 +68,10 @@ LeaveLedger BuildLeave(const Context& ctx, const EmployeeProfile& e) {
     Random r = ctx.StreamFor(e.index, Context::kLeave);
     Money carried;
     bool first = true;
+    // Sick leave runs from anniversary to anniversary, across calendar years.
+    const Money sick = Dollars(14);
+    int sickYear = 0;
+    Money sickTaken;
     for (int year = ctx.year - 1; year <= ctx.year; ++year) {
         int fromMonth = e.hired.year == year ? e.hired.month : 1;
         int toMonth = year == ctx.year ? ctx.lastMonth : 12;
@@ -68,11 +82,14 @@ LeaveLedger BuildLeave(const Context& ctx, const EmployeeProfile& e) {
         }
         Money annual = AnnualEntitlement(e, year);
         Money annualEntitled = Prorated(annual, e, year);
-        Money sick = Dollars(14);
-        Money sickEntitled = Prorated(sick, e, year);
         Money bf = first && e.hired.year < year ? Tenths(5 * r.Uniform(0, 10)) : carried;
-        Money annualTaken, sickTaken;
+        Money annualTaken;
         for (int month = fromMonth; month <= toMonth; ++month) {
+            const int anniversary = AnniversaryYearOf(e, year, month);
+            if (anniversary != sickYear) {
+                sickYear = anniversary;
+                sickTaken = Money();
+            }
             Money room = bf + annualEntitled - annualTaken;
             if (r.Percent(month == 12 ? 45 : 25)) {
                 Money want = Tenths(5 * std::array{1, 2, 3, 4, 6}[r.Uniform(0, 4)]);
@@ -80,10 +97,11 @@ LeaveLedger BuildLeave(const Context& ctx, const EmployeeProfile& e) {
             }
             if (r.Percent(10)) {
                 Money want = Dollars(r.Uniform(1, 2));
-                sickTaken += Min(want, Max(sickEntitled - sickTaken, Money()));
+                sickTaken += Min(want, Max(sick - sickTaken, Money()));
             }
-            ledger.rows.push_back({year, month, "ANNU", annual, bf, annualEntitled, annualTaken});
-            ledger.rows.push_back({year, month, "SICK", sick, Money(), sickEntitled, sickTaken});
+            const int sickMonth = year * 12 + month - (sickYear * 12 + e.hired.month) + 1;
+            ledger.rows.push_back({year, month, "ANNU", year, month, annual, bf, annualEntitled, annualTaken});
+            ledger.rows.push_back({year, month, "SICK", sickYear, sickMonth, sick, Money(), sick, sickTaken});
         }
         if (year == ctx.year - 1 && toMonth == 12) {
             Money left = bf + annualEntitled - annualTaken;
@@ -97,8 +115,8 @@ LeaveLedger BuildLeave(const Context& ctx, const EmployeeProfile& e) {
 
 void WriteLeave(const EmployeeProfile& e, const LeaveLedger& ledger, RowWriter& out) {
     for (const LeaveLedgerRow& row : ledger.rows) {
-        std::string year = std::to_string(row.year);
-        std::string month = (row.month < 10 ? "0" : "") + std::to_string(row.month);
+        std::string year = std::to_string(row.ledgerYear);
+        std::string month = (row.ledgerMonth < 10 ? "0" : "") + std::to_string(row.ledgerMonth);
         bool annual = std::string_view(row.code) == "ANNU";
         out.Table("EMP_LVTX").Add({
             {"FIN_PERIOD", year},

@@ -14,9 +14,14 @@ struct EmployeeProfile;
 // One month of one leave code in the monthly ledger (EMP_LVTX): figures are
 // cumulative over the leave year, in days.
 struct LeaveLedgerRow {
-    int year = 0;
+    int year = 0;  // the calendar month the row is for
     int month = 0;
     const char* code = "";
+    // Where the ledger files it: the leave year's code and the month's place
+    // in it, "01" for its first month. Annual leave runs by calendar year, sick
+    // leave from the hire anniversary (the LEA code's own basis).
+    int ledgerYear = 0;
+    int ledgerMonth = 0;
     util::Money entitleDay;  // the year's full entitlement
     util::Money broughtForward;
     util::Money entitled;  // entitlement for the part of the year employed

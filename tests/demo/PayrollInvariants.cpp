@@ -161,16 +161,22 @@ std::vector<Invariant> DemoInvariants(const DemoScope& s) {
         "SELECT l.FIN_PERIOD, l.EMPCODE, l.LEAVE_CODE, l.MONTH FROM EMP_LVTX l JOIN EMP_LVTX p ON "
         "p.FIN_PERIOD = l.FIN_PERIOD AND p.EMPCODE = l.EMPCODE AND p.LEAVE_CODE = l.LEAVE_CODE AND "
         "CAST(p.MONTH AS INTEGER) + 1 = CAST(l.MONTH AS INTEGER) WHERE l.TXTAKE < p.TXTAKE");
+    // Codes on the calendar basis file under LEAVESET years; a code with its
+    // own anniversary basis files under the year of the hire anniversary.
     add("ledger years are LEAVESET years",
-        "SELECT l.FIN_PERIOD, l.EMPCODE FROM EMP_LVTX l WHERE l.YEAR <> l.FIN_PERIOD OR NOT EXISTS (SELECT 1 FROM "
-        "LEAVESET s WHERE s.PERIOD = l.FIN_PERIOD)");
-    for (const auto& [code, prefix] : {std::pair{"ANNU", "ANLV"}, std::pair{"SICK", "SICKLV"}}) {
-        add(std::string("leave figures of end-of-month rows match the ") + code + " ledger",
-            "SELECT h.PERIOD, h.EMPCODE FROM P_HTRX h JOIN EMP_LVTX l ON l.EMPCODE = h.EMPCODE AND l.FIN_PERIOD = "
-            "substr(h.PERIOD, 1, 4) AND l.MONTH = substr(h.PERIOD, 5, 2) AND l.LEAVE_CODE = '" +
-                std::string(code) + "' WHERE h.CYCLE = 'E' AND (ABS(h." + prefix + "_YTD - l.TXTAKE) > 0.005 OR ABS(h." +
-                prefix + "_BAL - l.TXBALANCE) > 0.005)");
-    }
+        "SELECT l.FIN_PERIOD, l.EMPCODE FROM EMP_LVTX l WHERE l.YEAR <> l.FIN_PERIOD OR (NOT EXISTS (SELECT 1 FROM "
+        "LEAVESET s WHERE s.PERIOD = l.FIN_PERIOD) AND NOT EXISTS (SELECT 1 FROM CODE c WHERE c.CATEGORY = 'LEA' "
+        "AND c.\"CODE\" = l.LEAVE_CODE AND c.VAR_BUDGET = 'A'))");
+    add("leave figures of end-of-month rows match the ANNU ledger",
+        "SELECT h.PERIOD, h.EMPCODE FROM P_HTRX h JOIN EMP_LVTX l ON l.EMPCODE = h.EMPCODE AND l.FIN_PERIOD = "
+        "substr(h.PERIOD, 1, 4) AND l.MONTH = substr(h.PERIOD, 5, 2) AND l.LEAVE_CODE = 'ANNU' "
+        "WHERE h.CYCLE = 'E' AND (ABS(h.ANLV_YTD - l.TXTAKE) > 0.005 OR ABS(h.ANLV_BAL - l.TXBALANCE) > 0.005)");
+    add("leave figures of end-of-month rows are a row of the SICK ledger of this or the last anniversary year",
+        "SELECT h.PERIOD, h.EMPCODE FROM P_HTRX h WHERE h.CYCLE = 'E' AND EXISTS (SELECT 1 FROM EMP_LVTX a WHERE "
+        "a.EMPCODE = h.EMPCODE AND a.LEAVE_CODE = 'SICK') AND NOT EXISTS (SELECT 1 FROM EMP_LVTX l WHERE "
+        "l.EMPCODE = h.EMPCODE AND l.LEAVE_CODE = 'SICK' AND (l.FIN_PERIOD = substr(h.PERIOD, 1, 4) OR "
+        "l.FIN_PERIOD = CAST(CAST(substr(h.PERIOD, 1, 4) AS INTEGER) - 1 AS TEXT)) AND "
+        "ABS(h.SICKLV_YTD - l.TXTAKE) <= 0.005 AND ABS(h.SICKLV_BAL - l.TXBALANCE) <= 0.005)");
 
     // Claims.
     add("transferred claims are approved",

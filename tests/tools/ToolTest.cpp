@@ -213,6 +213,7 @@ using testsupport::Shell;
 struct ExpectedPage {
     std::string empNo, name, nett;
     std::vector<std::string> descriptions;
+    std::string annualLeave, sickLeave;  // "month  year  balance" as the payroll computed them
 };
 
 TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
@@ -244,6 +245,18 @@ TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
                             {db::Param::Text("E", page.empNo)});
         cur.Next();
         page.nett = util::FormatNumber("#,##0.00", cur.Money("N"));
+        auto leave = c->Query("SELECT * FROM P_HTRX WHERE EMPCODE=:E AND PERIOD='202405' AND CYCLE='E'",
+                              {db::Param::Text("E", page.empNo)});
+        if (leave.Next()) {
+            auto figures = [&](const std::string& prefix) {
+                std::string text;
+                for (const char* kind : {"_CUR", "_YTD", "_BAL"})
+                    text += " " + util::FormatNumber("0.00", leave.Money(prefix + kind));
+                return text;
+            };
+            page.annualLeave = figures("ANLV");
+            page.sickLeave = figures("SICKLV");
+        }
     }
     ASSERT_GT(expected.size(), 10u);
     EXPECT_NE(r.out.find("payslip pages written to " + pdf + ": " + std::to_string(expected.size())),
@@ -280,6 +293,21 @@ TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
         EXPECT_EQ(paidCents, util::Money::Parse(nett).Raw() / 100) << pages[i];
         for (const char* text : {"ANNUAL LEAVE", "SICK LEAVE", "Claim Description", "GP Consultation", "SALARY PERIOD"})
             EXPECT_NE(pages[i].find(text), std::string::npos) << text;
+        // The leave rows read the payroll's own figures: annual leave by
+        // calendar year, sick leave by hire anniversary.
+        auto leaveRow = [&](const std::string& caption) {
+            static const std::regex kNumbers(R"(\s+(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+))");
+            std::smatch m;
+            const std::size_t at = pages[i].find(caption);
+            if (at == std::string::npos) return std::string("(none)");
+            const std::string rest = pages[i].substr(at + caption.size(), 80);
+            if (!std::regex_search(rest, m, kNumbers)) return std::string("(no figures)");
+            return " " + m[1].str() + " " + m[2].str() + " " + m[3].str();
+        };
+        if (!want.annualLeave.empty()) {
+            EXPECT_EQ(leaveRow("ANNUAL LEAVE"), want.annualLeave);
+            EXPECT_EQ(leaveRow("SICK LEAVE"), want.sickLeave);
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(dir + "/png/page-0001.png"));
 }
