@@ -203,8 +203,10 @@ public:
         try {
             Param r = Param::Text("R", std::string(resource));
             Param k = Param::Text("K", std::string(key));
-            Result got = Run("SELECT pg_try_advisory_xact_lock(hashtext($1), hashtext($2))", {&r, &k},
-                             "SELECT pg_try_advisory_xact_lock(...)");
+            // The rows locked live in the session's schema; another schema's
+            // rows of the same name are other rows.
+            Result got = Run("SELECT pg_try_advisory_xact_lock(hashtext(current_schema() || '.' || $1), hashtext($2))",
+                             {&r, &k}, "SELECT pg_try_advisory_xact_lock(...)");
             if (PQgetvalue(got.get(), 0, 0)[0] == 't') return true;
         } catch (...) {
             Rollback();

@@ -429,6 +429,27 @@ TEST(FreeTableFolder, EncryptedFileNeedsTheTablePassword) {
 // A session whose set-up statements fail must not keep its server connection.
 // A physical replication session accepts no SQL, so the set-up fails after a
 // successful connect.
+// The write lock of one user's rows holds within the database (schema) that
+// keeps them: a second writer of the same rows waits, a writer of another
+// schema's rows of the same name does not.
+TEST(PostgresConnect, WriteLocksBelongToTheirSchema) {
+    for (const auto& engine : testsupport::AvailableEngines()) {
+        if (engine.name != "postgresql") continue;
+        auto first = engine.Create();
+        auto same = db::Connection::Open(engine.Options());
+        auto other = engine.Create();  // a new schema
+        ASSERT_TRUE(first->TryBeginWrite("PAYSLIP", "ADMIN"));
+        EXPECT_FALSE(same->TryBeginWrite("PAYSLIP", "ADMIN"));
+        EXPECT_TRUE(other->TryBeginWrite("PAYSLIP", "ADMIN"));
+        other->Rollback();
+        first->Rollback();
+        EXPECT_TRUE(same->TryBeginWrite("PAYSLIP", "ADMIN"));
+        same->Rollback();
+        return;
+    }
+    GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
+}
+
 TEST(PostgresConnect, FailedSessionSetUpLeavesNoConnectionBehind) {
     const char* uri = std::getenv("PAYSLIP_TEST_PG");
     if (!uri || !*uri) GTEST_SKIP() << "PAYSLIP_TEST_PG not set";
