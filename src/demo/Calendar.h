@@ -2,11 +2,11 @@
 
 #include "util/Date.h"
 
-// Day arithmetic the pay calendars need; util::Date only knows months.
+// Day arithmetic the pay calendars need.
 namespace demo {
 
-long long DayNumber(const util::Date& d);  // days since 1970-01-01
-util::Date FromDayNumber(long long n);
+using util::DayNumber;
+using util::FromDayNumber;
 util::Date AddDays(const util::Date& d, int days);
 inline int DaysBetween(const util::Date& a, const util::Date& b) {
     return static_cast<int>(DayNumber(b) - DayNumber(a));

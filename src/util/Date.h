@@ -36,6 +36,11 @@ bool IsValidDate(const Date& date);
 // last day of the month reached. A count of 0 or less returns the date as given.
 Date LastDayMonthsBack(int count, const Date& date);
 
+// Days since 1970-01-01 (negative before), so that date differences are plain
+// subtraction; FromDayNumber turns one back into a date.
+long long DayNumber(const Date& date);
+Date FromDayNumber(long long days);
+
 // Exactly "YYYY-MM-DD" naming a real day; anything else gives nullopt.
 std::optional<Date> ParseIsoDate(std::string_view text);
 

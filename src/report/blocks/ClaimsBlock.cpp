@@ -21,16 +21,6 @@ constexpr const char* kClaimCategory = "MED";
 
 int MonthNumber(int year, int month) { return year * 12 + month; }
 
-// Days since a fixed epoch, so that date differences are plain subtraction.
-long long DayNumber(const util::Date& d) {
-    const int y = d.month <= 2 ? d.year - 1 : d.year;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<long long>(era) * 146097 + doe;
-}
-
 }  // namespace
 
 double ServiceFraction(const ServiceInput& in, ServiceUnit unit, bool prorate) {
@@ -58,7 +48,7 @@ double ServiceFraction(const ServiceInput& in, ServiceUnit unit, bool prorate) {
         util::Date start = in.hired;
         if (prorate) start = std::max(start, util::Date{in.periodYear, 1, 1});
         const util::Date end = in.terminated ? *in.terminated : util::Date{in.periodYear, 12, 31};
-        const long long days = DayNumber(end) - DayNumber(start) + 1;
+        const long long days = util::DayNumber(end) - util::DayNumber(start) + 1;
         const bool leap = util::IsLeapYear(in.periodYear) && !in.yearOf365Days;
         years = static_cast<double>(days) / (leap ? 366.0 : 365.0);
         break;
