@@ -21,6 +21,8 @@ class UserInterface;
 
 namespace epayslip {
 
+class AdvicePublisher;
+
 // ---- calendar and naming helpers --------------------------------------------
 
 bool IsLeapYear(int year);
@@ -48,6 +50,8 @@ struct GenerateContext {
     const host::Settings& settings;
     std::string hostDir;
     report::ReportSteps* steps = nullptr;
+    // The publishing window at publishing sites (nullptr elsewhere).
+    AdvicePublisher* publisher = nullptr;
 };
 
 struct GenerateSummary {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "epayslip/AdvicePublisher.h"
 #include "report/engine/PageSink.h"
 
 namespace db {
@@ -49,14 +50,14 @@ std::string PurgeCutoff(const std::string& period);
 
 // The publishing window: owns the connection to the publishing database for
 // one generation run, one Clear or View, or one purge, and the upload log.
-class PublishingWindow {
+class PublishingWindow : public AdvicePublisher {
 public:
     // Connects at once. A failed connection shows its message + " Connection : "
     // + the path (passwords of the path redacted); the window is usable and
     // later statements fail with their own errors.
     PublishingWindow(db::Connection& payroll, const host::TSessionContext& session, const std::string& hostDir,
                      const host::Settings& settings, ui::UserInterface& ui);
-    ~PublishingWindow();
+    ~PublishingWindow() override;
     PublishingWindow(const PublishingWindow&) = delete;
     PublishingWindow& operator=(const PublishingWindow&) = delete;
 
@@ -69,7 +70,9 @@ public:
     // all; then the payroll database's EMAIL row. Errors are shown and
     // absorbed; returns whether the employee is published.
     bool PublishEmployeeAdvice(const PublishedEmployee& employee, const std::string& period, std::string_view pdf,
-                               const std::string& fileName, const std::string& cycle);
+                               const std::string& fileName, const std::string& cycle) override;
+    // Disconnect, then ShowLog.
+    void FinishRun() override;
 
     // The run dialog's progress text (its "Process Status" label).
     const std::string& StatusText() const { return status_; }
