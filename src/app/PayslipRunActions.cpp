@@ -2,17 +2,12 @@
 
 #include <stdexcept>
 
+#include "epayslip/PublishingWindow.h"
+#include "host/TSessionContext.h"
 #include "report/blocks/PayslipBlocks.h"
 #include "worktable/BuildPayslipLines.h"
 
 namespace app {
-namespace {
-
-[[noreturn]] void Unavailable(const char* action) {
-    throw std::runtime_error(std::string(action) + " is not available in this version");
-}
-
-}  // namespace
 
 PayslipRunActions::PayslipRunActions(db::Connection& connection, const host::TSessionContext& session,
                                      ui::UserInterface& ui)
@@ -27,18 +22,49 @@ bool PayslipRunActions::BuildPayslipLines(const run::RunParameters& parameters) 
 
 void PayslipRunActions::PrepareAndPreview(const run::RunParameters& parameters) {
     if (preview_) return preview_(parameters);
-    // The screen preview comes with the main window; until then only a
-    // device given by the caller can show the report.
-    if (!output_) Unavailable("Preview");
+    if (!output_) throw std::runtime_error("Preview is not available in this version");
     std::unique_ptr<report::PageSink> device = output_();
     report::PayslipBlocks blocks({connection_, session_, parameters, ui_});
-    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, siteMailbox_, &blocks);
+    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, settings_.siteMailbox,
+                                           &blocks);
 }
 
-void PayslipRunActions::GeneratePayAdvices(const run::RunParameters&) { Unavailable("Generate Payslip"); }
-void PayslipRunActions::ClearPayAdvices(const run::RunParameters&) { Unavailable("Clear PaySlip"); }
-void PayslipRunActions::ViewPayAdvices(const run::RunParameters&) { Unavailable("View Payslip Info"); }
-void PayslipRunActions::DeleteResignedStaff() { Unavailable("Delete resigned staff"); }
-bool PayslipRunActions::ConfirmUserPassword(const std::string&) { Unavailable("Password confirmation"); }
+void PayslipRunActions::GeneratePayAdvices(const run::RunParameters& parameters) {
+    report::PayslipBlocks blocks({connection_, session_, parameters, ui_});
+    // The publishing window lives with the report window of the run.
+    std::unique_ptr<epayslip::PublishingWindow> publishing;
+    if (session_.Site.IsPublishingSite)
+        publishing = std::make_unique<epayslip::PublishingWindow>(connection_, session_, hostDir_, settings_, ui_);
+    epayslip::GenerateContext context{connection_, session_, parameters, ui_, settings_, hostDir_, &blocks,
+                                      publishing.get()};
+    lastGenerate_ = epayslip::GeneratePayAdvices(context);
+}
+
+void PayslipRunActions::ClearPayAdvices(const run::RunParameters& parameters) {
+    if (!session_.Site.IsPublishingSite) return epayslip::ClearPayAdvices(connection_, session_, parameters, ui_);
+    epayslip::PublishingWindow publishing(connection_, session_, hostDir_, settings_, ui_);
+    epayslip::ClearPublishedAdvices(publishing.Publishing(), session_, parameters, ui_);
+}
+
+void PayslipRunActions::ViewPayAdvices(const run::RunParameters&) {
+    auto show = [this](const epayslip::AdviceList& list, db::Connection& store) {
+        if (viewHandler_) return viewHandler_(list, store);
+        epayslip::ShowAdviceList(list, ui_);
+    };
+    if (!session_.Site.IsPublishingSite) return show(epayslip::ViewPayAdvices(connection_, session_), connection_);
+    epayslip::PublishingWindow publishing(connection_, session_, hostDir_, settings_, ui_);
+    db::Connection& store = publishing.Publishing();
+    show(epayslip::ViewPublishedAdvices(store, session_), store);
+}
+
+void PayslipRunActions::DeleteResignedStaff() {
+    epayslip::PublishingWindow publishing(connection_, session_, hostDir_, settings_, ui_);
+    std::unique_ptr<report::PageSink> logReport = purgeLogOutput_ ? purgeLogOutput_() : nullptr;
+    publishing.PurgePublishedData(logReport.get());
+}
+
+bool PayslipRunActions::ConfirmUserPassword(const std::string& userId) {
+    return confirmPassword_ && confirmPassword_(userId);
+}
 
 }  // namespace app

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "epayslip/GeneratePayAdvices.h"
+#include "epayslip/PayAdviceStore.h"
+#include "host/SettingsFile.h"
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "run/RunActions.h"
@@ -20,8 +23,9 @@ class UserInterface;
 
 namespace app {
 
-// The run dialog's actions wired to the folders that carry them out. Steps
-// whose folders are not part of this build report that they are unavailable.
+// The run dialog's actions wired to the folders that carry them out. The
+// screen preview comes with the main window: until then Preview needs an
+// output device from the caller.
 class PayslipRunActions : public run::RunActions {
 public:
     PayslipRunActions(db::Connection& connection, const host::TSessionContext& session, ui::UserInterface& ui);
@@ -40,11 +44,27 @@ public:
     // pages); made when the preview starts, after the build.
     using OutputFactory = std::function<std::unique_ptr<report::PageSink>()>;
     void SetPreviewOutput(OutputFactory output) { output_ = std::move(output); }
-    // The site's HR mailbox (settings file), which one site restricts the rows to.
-    void SetSiteMailbox(std::string mailbox) { siteMailbox_ = std::move(mailbox); }
+    // The installation the pay advices need: its folder (settings file of the
+    // publishing path) and settings (owner password, logins, site mailbox).
+    void SetInstallation(std::string hostDir, host::Settings settings) {
+        hostDir_ = std::move(hostDir);
+        settings_ = std::move(settings);
+    }
+    // The user-login check before Generate at password sites; without one the
+    // confirmation is declined.
+    void SetPasswordConfirmation(std::function<bool(const std::string& userId)> confirm) {
+        confirmPassword_ = std::move(confirm);
+    }
+    // Receives View's list and the database holding its advices instead of
+    // the "Lookup" window.
+    using ViewHandler = std::function<void(const epayslip::AdviceList& list, db::Connection& adviceStore)>;
+    void SetViewHandler(ViewHandler handler) { viewHandler_ = std::move(handler); }
+    // The device the purge's log report goes to; none: no report.
+    void SetPurgeLogOutput(OutputFactory output) { purgeLogOutput_ = std::move(output); }
 
     long long linesWritten() const { return linesWritten_; }
     const report::PreviewResult& lastPreview() const { return lastPreview_; }
+    const epayslip::GenerateSummary& lastGenerate() const { return lastGenerate_; }
 
 private:
     db::Connection& connection_;
@@ -52,8 +72,13 @@ private:
     ui::UserInterface& ui_;
     std::function<void(const run::RunParameters&)> preview_;
     OutputFactory output_;
-    std::string siteMailbox_;
+    std::string hostDir_;
+    host::Settings settings_;
+    std::function<bool(const std::string&)> confirmPassword_;
+    ViewHandler viewHandler_;
+    OutputFactory purgeLogOutput_;
     report::PreviewResult lastPreview_;
+    epayslip::GenerateSummary lastGenerate_;
     long long linesWritten_ = 0;
 };
 

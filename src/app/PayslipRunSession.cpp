@@ -23,7 +23,7 @@ PayslipRunSession::PayslipRunSession(const host::HostArguments& arguments, const
     dialog_.emplace(session_->connection(), session_->context(), ui, actions_);
     if (diagnostic) ui.ShowMessage("RptParamPaySlip");
     dialog_->FormShow();
-    actions_.SetSiteMailbox(session_->settings().siteMailbox);
+    actions_.SetInstallation(session_->hostDir(), session_->settings());
 }
 
 PayslipRunSession::~PayslipRunSession() = default;

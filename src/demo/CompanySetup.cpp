@@ -128,6 +128,12 @@ void Company(const Context& ctx, RowWriter& out) {
     }
     if (ctx.site == Context::Site::CurrencySplit) settings.push_back({"CUSTOMID1", "Site", "", "OSTRAVELK", ""});
     if (ctx.site == Context::Site::MedicalTransfer) settings.push_back({"CUSTOMID3", "Site", "", "KESTRAVO", ""});
+    // Every demo employee has a pay-advice password, so the advices are protected.
+    settings.push_back({"CUSTOMID2", "Pay advices protected", "", "ENABLED_PWD", ""});
+    if (!ctx.publishDb.empty()) {
+        settings.push_back({"CUSTOMID1", "Site", "", "EPAYSLIP", ""});
+        settings.push_back({"REMOTESERVER", "Publishing database", "REMOTESERVER", "DBPATH", ctx.publishDb.c_str()});
+    }
     int id = 0;
     for (const Setting& s : settings) {
         out.Table("CUSTOM").Add({

@@ -19,6 +19,8 @@ struct Context {
     // Which site the demo employer is set up as (DemoOptions::site).
     enum class Site { Standard, CurrencySplit, MedicalTransfer };
     Site site = Site::Standard;
+    // Connect path of the publishing database the demo uploads to; empty: none.
+    std::string publishDb;
 
     util::Date PeriodEnd() const;
     static std::string Period(int year, int month);  // "YYYYMM"

@@ -44,6 +44,9 @@ Context MakeContext(const DemoOptions& o) {
     else if (o.site == "medical-transfer") ctx.site = Context::Site::MedicalTransfer;
     else if (!o.site.empty())
         throw std::invalid_argument("Unknown demo site \"" + o.site + "\": expected currency-split or medical-transfer");
+    if (!o.publishDb.empty() && ctx.site == Context::Site::CurrencySplit)
+        throw std::invalid_argument("The currency-split demo site cannot also be a publishing site");
+    ctx.publishDb = o.publishDb;
     ctx.seed = o.seed;
     ctx.employees = o.employees;
     ctx.year = year;

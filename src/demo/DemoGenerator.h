@@ -21,6 +21,9 @@ struct DemoOptions {
     // partly at home and partly here; "medical-transfer": a site whose payslip
     // run pays the period's medical claims through the other payroll.
     std::string site;
+    // When set, the demo is a publishing site whose pay advices are uploaded
+    // to the database at this connect path (which the caller creates).
+    std::string publishDb;
 };
 
 struct DemoReport {

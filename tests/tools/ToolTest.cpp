@@ -19,39 +19,13 @@
 #include "util/Money.h"
 #include "util/Text.h"
 #include "support/Shell.h"
+#include "ToolRunner.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-RunResult RunTool(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string errFile = testsupport::MakeTempDir("tool-err") + "/stderr";
-    std::string cmd = env + " " + Quote(PAYSLIP_TOOL);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>" + Quote(errFile) + " </dev/null";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-}
+using testsupport::Quote;
+using testsupport::RunResult;
+using testsupport::RunTool;
 
 // A host folder with a settings file choosing the table password.
 std::string HostDirWithTablePassword(const std::string& password) {
@@ -562,7 +536,8 @@ TEST(ToolBuild, TwoClerksAndOneClerkTwiceOnTheServer) {
 TEST(ToolUsage, HelpOnEverySubcommand) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"--help"}, {"db", "--help"}, {"db", "init", "--help"}, {"session", "--help"}, {"build", "--help"},
-             {"preview", "--help"}}) {
+             {"preview", "--help"}, {"generate", "--help"}, {"clear", "--help"}, {"view", "--help"},
+             {"purge", "--help"}}) {
         RunResult r = RunTool(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("--"), std::string::npos);

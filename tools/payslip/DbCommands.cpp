@@ -21,6 +21,10 @@ DbInitResult RunDbInit(const DbInitJob& job) {
             throw UsageError("Unknown --demo-site \"" + job.demoSite + "\": expected currency-split or medical-transfer");
         if (job.demoEmployees == 0) throw UsageError("--demo-site needs --demo");
     }
+    if (!job.publishDb.empty()) {
+        if (job.demoEmployees == 0) throw UsageError("--publish-db needs --demo");
+        if (job.publishDb == job.db) throw UsageError("--publish-db must name another database than --db");
+    }
     const std::string period = job.period.value_or(CurrentPeriod());
     ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
@@ -28,6 +32,13 @@ DbInitResult RunDbInit(const DbInitJob& job) {
     o.create = true;
     auto connection = db::Connection::Open(o);
     DbInitResult result;
+    if (!job.publishDb.empty()) {
+        // The portal's database holds the same tables; the upload writes
+        // EMPLOYEE, INTPASS and TPAYSLIP there.
+        db::ConnectOptions publishing = host::ConnectOptionsFor(settings, job.publishDb);
+        publishing.create = true;
+        result.publishingTablesCreated = db::CreateSchema(*db::Connection::Open(publishing));
+    }
     result.tablesCreated = db::CreateSchema(*connection);
     result.tables = static_cast<int>(db::AllTables().size());
     if (job.demoEmployees > 0) {
@@ -42,6 +53,7 @@ DbInitResult RunDbInit(const DbInitJob& job) {
         options.seed = job.seed;
         options.users = job.users;
         options.site = job.demoSite;
+        options.publishDb = job.publishDb;
         ui::ConsoleUserInterface console(false);
         console.ShowProgress(job.demoEmployees, "Generating demo payroll data");
         int shown = 0;

@@ -15,12 +15,14 @@ struct DbInitJob {
     std::uint64_t seed = 1;
     std::vector<std::string> users = {"ADMIN", "HR2"};
     std::string demoSite;  // "", currency-split, medical-transfer
+    std::string publishDb;  // connect path of a publishing database to create; empty: none
 };
 
 struct DbInitResult {
     int tables = 0;         // tables the module uses
     int tablesCreated = 0;  // of those, the ones that were not there before
     long long demoRows = 0;
+    int publishingTablesCreated = 0;
     double seconds = 0;
 };
 

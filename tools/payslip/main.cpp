@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "AdviceCommands.h"
 #include "DbCommands.h"
 #include "GuiApplication.h"
 #include "RunOptions.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
     dbInit->add_option("--demo-site", init.demoSite,
                        "set the demo employer up as another site: currency-split (foreign staff paid partly at home) "
                        "or medical-transfer (the payslip run pays the period's medical claims)");
+    dbInit->add_option("--publish-db", init.publishDb,
+                       "also create a publishing database at this connect path and make the demo a publishing site "
+                       "that uploads its pay advices there");
 
     tool::SessionOptions session;
     auto* sessionCommand = app.add_subcommand("session", "run the host start-up and show the main window's session");
@@ -101,6 +105,40 @@ int main(int argc, char** argv) {
     previewCommand->add_option("--png", previewPng, "also write every page as DIR/page-0001.png and on");
     previewCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
+    tool::SessionOptions generateSession;
+    tool::RunOptions generateRun;
+    auto* generateCommand = app.add_subcommand(
+        "generate", "build the run's payslip lines, then generate, store and publish one pay advice per employee");
+    generateSession.AddTo(*generateCommand);
+    generateRun.AddTo(*generateCommand);
+    generateCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
+    tool::SessionOptions clearSession;
+    tool::RunOptions clearRun;
+    auto* clearCommand =
+        app.add_subcommand("clear", "delete the stored pay advices of the period and the run's cycle (Clear PaySlip)");
+    clearSession.AddTo(*clearCommand);
+    clearRun.AddTo(*clearCommand);
+    clearCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
+    tool::SessionOptions viewSession;
+    tool::RunOptions viewRun;
+    std::string viewExport;
+    auto* viewCommand = app.add_subcommand(
+        "view", "list the stored pay advices of the period as tab-separated lines: employee no, name, cycle");
+    viewSession.AddTo(*viewCommand);
+    viewRun.AddTo(*viewCommand);
+    viewCommand->add_option("--export", viewExport, "also write each listed advice to DIR/PERIOD_CYCLE_EMPNO.pdf");
+
+    tool::SessionOptions purgeSession;
+    std::string purgeLog;
+    auto* purgeCommand = app.add_subcommand(
+        "purge", "delete resigned staff: remove old advices and employees without recent ones from the publishing "
+                 "database");
+    purgeSession.AddTo(*purgeCommand);
+    purgeCommand->add_option("--out", purgeLog, "write the purge's log report to this PDF file");
+    purgeCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -118,6 +156,9 @@ int main(int argc, char** argv) {
             else
                 std::cout << "created " << r.tablesCreated << " missing tables of " << r.tables << " in " << where
                           << "\n";
+            if (!init.publishDb.empty())
+                std::cout << "publishing database " << db::RedactConnectPath(init.publishDb) << ": "
+                          << r.publishingTablesCreated << " tables created\n";
             if (init.demoEmployees > 0)
                 std::cout << "demo employer: " << init.demoEmployees << " employees, " << r.demoRows << " rows in "
                           << std::fixed << std::setprecision(1) << r.seconds << " s\n";
@@ -126,6 +167,10 @@ int main(int argc, char** argv) {
         if (sessionCommand->parsed()) return RunSession(session, assumeYes);
         if (buildCommand->parsed()) return RunBuild(buildSession, buildRun, assumeYes);
         if (previewCommand->parsed()) return RunPreview(previewSession, previewRun, previewOut, previewPng, assumeYes);
+        if (generateCommand->parsed()) return tool::RunGenerate(generateSession, generateRun, assumeYes);
+        if (clearCommand->parsed()) return tool::RunClear(clearSession, clearRun, assumeYes);
+        if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
+        if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;
