@@ -189,6 +189,19 @@ TEST_F(AdviceProtectionTest, DamagedDocumentsFailTheCheck) {
         }
         EXPECT_THROW(CheckAdvice(c.document, kUser, true, 2), AdviceCheckError);
     }
+
+    // A damaged font spoils the page as surely as damaged content.
+    std::vector<std::string> streams;
+    const std::regex stream(R"(\n(\d+) 0 obj\n<<[^\n]*>>\nstream\n)");
+    for (auto it = std::sregex_iterator(good.begin(), good.end(), stream); it != std::sregex_iterator(); ++it)
+        streams.push_back((*it)[1]);
+    EXPECT_GE(streams.size(), contents.size() + 2) << "page contents and at least one font";
+    for (const std::string& object : streams) {
+        SCOPED_TRACE("stream object " + object);
+        const std::string damaged = WithStreamByteChanged(good, object);
+        ASSERT_EQ(damaged.size(), good.size());
+        EXPECT_THROW(CheckAdvice(damaged, kUser, true, 2), AdviceCheckError);
+    }
 }
 
 }  // namespace
