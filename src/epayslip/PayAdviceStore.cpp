@@ -83,8 +83,9 @@ std::string ClearListing(const host::TSessionContext& session, bool publishingDa
 // without an advice of the cycle simply matches no row.
 void DeleteListedAdvices(db::Connection& connection, const host::TSessionContext& session,
                          const std::string& cycle, bool publishingDatabase) {
-    const std::string sql = Join({"DELETE FROM TPAYSLIP", " WHERE EMPCODE IN (", ClearListing(session, publishingDatabase),
-                                  ") AND PERIOD=:PERIOD", "and CYCLE=:CYCLE"});
+    const std::string sql = Join({"DELETE FROM TPAYSLIP", " WHERE EMPCODE IN (",
+                                  ClearListing(session, publishingDatabase), ") AND PERIOD=:PERIOD",
+                                  "and CYCLE=:CYCLE"});
     db::Params params{db::Param::Text("PERIOD", session.Period), db::Param::Text("CYCLE", cycle)};
     if (!publishingDatabase) params.push_back(db::Param::Text("USERID", session.UserId));
     connection.Execute(sql, params);

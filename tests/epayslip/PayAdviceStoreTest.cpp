@@ -56,8 +56,14 @@ Keys StoredKeys(db::Connection& c) {
 // What the user saw, in order: "? question", "! message", "= list caption".
 std::vector<std::string> Shown(const ui::ScriptedUserInterface& ui) {
     std::vector<std::string> shown;
-    for (const auto& e : ui.Events())
-        shown.push_back((e.kind == Kind::Question ? "? " : e.kind == Kind::Message ? "! " : e.kind == Kind::PickList ? "= " : "* ") + e.text);
+    for (const auto& e : ui.Events()) {
+        switch (e.kind) {
+            case Kind::Question: shown.push_back("? " + e.text); break;
+            case Kind::Message: shown.push_back("! " + e.text); break;
+            case Kind::PickList: shown.push_back("= " + e.text); break;
+            default: shown.push_back("other: " + e.text);
+        }
+    }
     return shown;
 }
 
