@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,21 @@ TEST_P(PayAdviceStoreTest, PublishingClearAskedAgainChangesNothingOnNo) {
     ClearPublishedAdvices(*publishing, session, parameters, ui);
     EXPECT_EQ(StoredKeys(*publishing), before);
     EXPECT_EQ(Shown(ui), (Keys{"? Delete Pay slip?"}));
+}
+
+TEST_P(PayAdviceStoreTest, UnknownPayPeriodChoiceIsRefusedBeforeAnythingIsWritten) {
+    Seed({"E"});
+    parameters.RadioGroup1 = 12;
+    for (bool publishingDatabase : {false, true}) {
+        SCOPED_TRACE(publishingDatabase ? "publishing" : "payroll");
+        const Keys before = StoredKeys(Database(publishingDatabase));
+        ui = ui::ScriptedUserInterface();
+        ui.QueueAnswer(true);
+        EXPECT_THROW(Clear(publishingDatabase), std::invalid_argument);
+        EXPECT_EQ(StoredKeys(Database(publishingDatabase)), before);
+        EXPECT_EQ(Count(Database(publishingDatabase), "AUDITDET"), 0);
+        EXPECT_TRUE(ui.Texts(Kind::Message).empty());
+    }
 }
 
 TEST_P(PayAdviceStoreTest, UserWithoutEmployeesClearsNothingAndIsStillTold) {
