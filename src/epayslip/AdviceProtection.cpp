@@ -1,6 +1,7 @@
 #include "epayslip/AdviceProtection.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -55,10 +56,16 @@ void CheckAdvice(std::string_view pdf, const std::string& password, bool encrypt
         if (document->isEncrypted() != encrypted)
             throw AdviceCheckError(encrypted ? "the pay advice is not protected" : "the pay advice is protected");
         pages = QPDFPageDocumentHelper(*document).getAllPages();
-        // Decrypting and inflating each page's content shows a wrong key or a
-        // truncated stream, which opening alone does not.
-        for (QPDFPageObjectHelper& page : pages) {
-            for (QPDFObjectHandle& stream : page.getPageContents()) stream.getStreamData(qpdf_dl_generalized);
+        // Decrypting and inflating every stream shows a wrong key or damaged
+        // data, which opening alone does not; a damaged font spoils the page
+        // as surely as damaged page content. Images stay compressed.
+        for (QPDFObjectHandle& object : document->getAllObjects()) {
+            if (!object.isStream()) continue;
+            Pl_Discard discard;
+            bool filtered = false;
+            if (!object.pipeStreamData(&discard, &filtered, 0, qpdf_dl_generalized, true, false))
+                throw AdviceCheckError("the pay advice has damaged data in object " +
+                                       std::to_string(object.getObjectID()));
         }
     } catch (const AdviceCheckError&) {
         throw;

@@ -19,10 +19,11 @@ public:
 // AdviceCheckError when the input is not a PDF.
 std::string ProtectPdf(std::string_view pdf, const std::string& userPassword, const std::string& ownerPassword);
 
-// Opens the document in memory with the password (empty: none) and reads
-// every page's content, so that a document that would not open for its
-// reader, is not protected as asked, or has another number of pages than
-// expected is caught before it is stored. Throws AdviceCheckError.
+// Opens the document in memory with the password (empty: none) and decodes
+// every stream of it (page contents, fonts), so that a document that would
+// not open or show for its reader, is not protected as asked, or has another
+// number of pages than expected is caught before it is stored. Throws
+// AdviceCheckError.
 void CheckAdvice(std::string_view pdf, const std::string& password, bool encrypted, int expectedPages);
 
 // The number of pages of a document that opens with the password; throws

@@ -39,7 +39,9 @@ std::optional<std::string> ReadPayAdvice(db::Connection& connection, const std::
 
 // ---- Clear and View of the run dialog ---------------------------------------
 
-// The cycle Clear deletes, from the run dialog's pay-period choice alone.
+// The cycle Clear deletes, from the run dialog's pay-period choice alone;
+// empty for a choice the dialog does not have, which the Clear actions refuse
+// (std::invalid_argument) before anything is written.
 std::string ClearCycleOf(int radioGroup1, bool publishingDatabase);
 
 // One line of View: employee number, name, cycle.
@@ -54,9 +56,11 @@ struct AdviceList {
     std::vector<AdviceListRow> rows;
 };
 
-// Clear on the payroll database (the user's employees), after "Delete Pay
-// slip?" was answered Yes: audit line, deletions, closing message. All of the
-// deletions commit together or none does.
+// Clear on the payroll database (the user's employees, narrowed by the
+// session's selection fragments), after "Delete Pay slip?" was answered Yes:
+// audit line, deletions, closing message. The audit line and all of the
+// deletions commit together or none does; a failure is thrown and shows no
+// message.
 void ClearPayAdvices(db::Connection& payroll, const host::TSessionContext& session,
                      const run::RunParameters& parameters, ui::UserInterface& ui);
 
