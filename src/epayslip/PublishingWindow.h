@@ -50,6 +50,9 @@ std::string PurgeCutoff(const std::string& period);
 
 // The publishing window: owns the connection to the publishing database for
 // one generation run, one Clear or View, or one purge, and the upload log.
+// The connection stays open from one upload to the next (a connect can cost
+// more than the upload itself); it is opened again only after an upload
+// failed, or when a kept one turns out dead at an upload's first statement.
 class PublishingWindow : public AdvicePublisher {
 public:
     // Connects at once. A failed connection shows its message + " Connection : "
@@ -67,7 +70,10 @@ public:
 
     // Uploads one employee: record, login and advice in one transaction on
     // the publishing database, so an employee is published whole or not at
-    // all; then the payroll database's EMAIL row. Errors are shown and
+    // all; then the payroll database's EMAIL row, whose failure is shown but
+    // leaves the employee published. The portal password is drawn with the
+    // employee's first upload and never replaced. Log lines are added only
+    // for what was written. Errors are shown (never with a password) and
     // absorbed; returns whether the employee is published.
     bool PublishEmployeeAdvice(const PublishedEmployee& employee, const std::string& period, std::string_view pdf,
                                const std::string& fileName, const std::string& cycle) override;
@@ -78,8 +84,11 @@ public:
     const std::string& StatusText() const { return status_; }
 
     // Asks "Purge data?", then removes old advices and employees without
-    // recent ones; the log goes to ERRORLOG and, when given, the log report
-    // to logReport.
+    // recent ones, one employee per transaction. The log goes to the payroll
+    // database's ERRORLOG of the user, cleared first so that it holds this
+    // purge alone, and, when given, the log report to logReport. A stop
+    // request ends it before the next employee; a database error ends it with
+    // the engine's message, leaving the employees done so far purged.
     void PurgePublishedData(report::PageSink* logReport);
 
     // The upload log (Memo1), one line per event, for the window's life.

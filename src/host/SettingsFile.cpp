@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "host/HostDir.h"
 
@@ -25,20 +26,25 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-// Keys of section SETTING, upper-cased, first occurrence kept.
+// Keys of one section, upper-cased, first occurrence kept.
 using SectionValues = std::map<std::string, std::string>;
 
+struct SectionReader {
+    std::string section;  // upper case
+    SectionValues values;
+};
+
 int CollectSetting(void* user, const char* section, const char* name, const char* value) {
-    auto* values = static_cast<SectionValues*>(user);
-    if (Upper(section) == kSection && name) values->emplace(Upper(name), value ? value : "");
+    auto* reader = static_cast<SectionReader*>(user);
+    if (Upper(section) == reader->section && name) reader->values.emplace(Upper(name), value ? value : "");
     return 1;  // keep going past lines the parser did not like
 }
 
-SectionValues ReadSection(const std::filesystem::path& file) {
-    SectionValues values;
+SectionValues ReadSection(const std::filesystem::path& file, std::string_view section) {
+    SectionReader reader{Upper(section), {}};
     std::unique_ptr<FILE, int (*)(FILE*)> handle(std::fopen(file.c_str(), "r"), &std::fclose);
-    if (handle) ini_parse_file(handle.get(), &CollectSetting, &values);
-    return values;
+    if (handle) ini_parse_file(handle.get(), &CollectSetting, &reader);
+    return std::move(reader.values);
 }
 
 std::optional<std::string> ProcessEnv(const std::string& name) {
@@ -60,7 +66,7 @@ Settings ReadSettingsFile(const std::string& hostDir) { return ReadSettingsFile(
 
 Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env) {
     SectionValues file;
-    if (std::optional<std::filesystem::path> path = FindSettingsFile(hostDir)) file = ReadSection(*path);
+    if (std::optional<std::filesystem::path> path = FindSettingsFile(hostDir)) file = ReadSection(*path, kSection);
 
     auto pick = [&](const char* key, const char* envName, const char* fallback) -> std::string {
         if (envName) {
@@ -94,6 +100,14 @@ Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env) {
     wait("KeepaliveInterval", t.keepaliveIntervalSeconds);
     wait("KeepaliveCount", t.keepaliveCount);
     return settings;
+}
+
+std::string ReadSettingValue(const std::string& hostDir, const std::string& section, const std::string& key) {
+    std::optional<std::filesystem::path> path = FindSettingsFile(hostDir);
+    if (!path) return {};
+    SectionValues values = ReadSection(*path, section);
+    auto it = values.find(Upper(key));
+    return it == values.end() ? std::string() : it->second;
 }
 
 db::ConnectOptions ConnectOptionsFor(const Settings& settings, const std::string& connectPath) {

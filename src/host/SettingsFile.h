@@ -50,6 +50,11 @@ std::optional<std::filesystem::path> FindSettingsFile(const std::string& hostDir
 Settings ReadSettingsFile(const std::string& hostDir);
 Settings ReadSettingsFile(const std::string& hostDir, const EnvLookup& env);
 
+// One value of the settings file of hostDir, raw as typed; section and key
+// in any letter case, the first occurrence of the key wins. Empty when the
+// file, the section or the key is missing.
+std::string ReadSettingValue(const std::string& hostDir, const std::string& section, const std::string& key);
+
 // How the module connects to the database a connect path names: the fixed
 // login, the table password, the transport and the server waits of settings.
 db::ConnectOptions ConnectOptionsFor(const Settings& settings, const std::string& connectPath);
