@@ -15,6 +15,8 @@
 
 #include "db/Connection.h"
 #include "epayslip/AdviceProtection.h"
+#include "epayslip/AdvicePublisher.h"
+#include "epayslip/PublishingWindow.h"
 #include "epayslip/PayAdviceStore.h"
 #include "host/SettingsFile.h"
 #include "host/SiteProfile.h"
@@ -178,16 +180,21 @@ protected:
 const char* const kCompleted = "Generate payslip completed. Total count : ";
 
 TEST_P(GenerateTest, ProtectedAdvicesOpenWithTheirOwnPasswordAndHoldOnlyTheirEmployee) {
-    WritePayroll({"E001", "E002", "E003"});
+    WritePayroll({"E001", "E002", "E003"}, "202405", [](testsupport::PayrollFixture& f) {
+        f.Employee("E004").Name("Name of E004").Password("");
+        f.Payroll("202405", "E", "E004").Basic("1500").Nett("1500").Gross("1500");
+    });
     UseSite("", "ENABLED_PWD");
     GenerateSummary summary = Generate();
     EXPECT_TRUE(summary.completed) << summary.error;
-    EXPECT_EQ(summary.generatedCount, 3);
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kCompleted) + "3.00"});
+    EXPECT_EQ(summary.generatedCount, 4);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kCompleted) + "4.00"});
+    // An empty password still gives a protected document, one that opens without asking.
+    EXPECT_NO_THROW(CheckAdvice(Stored("E004"), "", true, 1));
     std::vector<std::string> progress;
     for (const std::string& text : ui.Texts(Events::Progress))
         if (text.rfind("Employee# ", 0) == 0) progress.push_back(text);
-    ASSERT_EQ(progress.size(), 3u);
+    ASSERT_EQ(progress.size(), 4u);
     EXPECT_EQ(progress[1], "Employee# E002 generates pay advice in progress!");
 
     for (const std::string e : {"E001", "E002", "E003"}) {
@@ -203,6 +210,61 @@ TEST_P(GenerateTest, ProtectedAdvicesOpenWithTheirOwnPasswordAndHoldOnlyTheirEmp
     }
     // Nothing of the default variant stays on disk.
     EXPECT_FALSE(std::filesystem::exists(AdviceFolderOf("", session.Period) + "/202405_E_E001_PYS.PDF"));
+}
+
+// Records what the publishing window would upload.
+class RecordingPublisher : public AdvicePublisher {
+public:
+    bool PublishEmployeeAdvice(const PublishedEmployee& employee, const std::string& period, std::string_view pdf,
+                               const std::string& fileName, const std::string& cycle) override {
+        calls.push_back({employee.EMP_NO, employee.EMP_NAME, employee.EMAIL_AC_NO, period, std::string(pdf), fileName, cycle});
+        return true;
+    }
+    void FinishRun() override { ++finished; }
+    struct Call {
+        std::string empNo, name, email, period, pdf, fileName, cycle;
+    };
+    std::vector<Call> calls;
+    int finished = 0;
+};
+
+TEST_P(GenerateTest, PublishingSiteUploadsEveryStoredAdviceThenShowsTheLog) {
+    WritePayroll({"E001", "E002"}, "202405", [](testsupport::PayrollFixture& f) {
+        f.Employee("E001").Set("EMAIL_AC_NO", "tan@acme.sg");
+    });
+    UseSite("EPAYSLIP", "");
+    run.CheckBoxCLAIM1 = true;
+    RecordingPublisher publisher;
+    ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
+    GenerateContext context{*c, session, run, ui, settings, dir};
+    context.publisher = &publisher;
+    GenerateSummary summary = GeneratePayAdvices(context);
+    EXPECT_TRUE(summary.completed) << summary.error;
+    ASSERT_EQ(publisher.calls.size(), 2u);
+    const auto& first = publisher.calls[0];
+    EXPECT_EQ(first.empNo, "E001");
+    EXPECT_EQ(first.name, "Name of E001");
+    EXPECT_EQ(first.email, "tan@acme.sg");
+    EXPECT_EQ(first.period, "202405");
+    EXPECT_EQ(first.cycle, "C");
+    EXPECT_EQ(first.fileName, AdviceFolderOf("", "202405") + "/202405_C_E001_PYS.PDF");
+    EXPECT_EQ(first.pdf, Stored("E001", "C"));
+    EXPECT_EQ(publisher.calls[1].empNo, "E002");
+    EXPECT_EQ(publisher.finished, 1);
+}
+
+TEST_P(GenerateTest, SiteMailboxSiteGeneratesOnlyTheMailboxEmployees) {
+    WritePayroll({"E001", "E002"}, "202405", [](testsupport::PayrollFixture& f) {
+        f.Employee("E001").Set("EMAIL_AC_NO", "hr@acme.sg");
+        f.Employee("E002").Set("EMAIL_AC_NO", "other@acme.sg");
+    });
+    session.CustomId5 = "PALUMBRINE";
+    session.Site = host::SiteProfile::From(session);
+    settings.siteMailbox = "HR@Acme.sg";
+    GenerateSummary summary = Generate();
+    EXPECT_EQ(summary.generatedCount, 1);
+    EXPECT_FALSE(Stored("E001").empty());
+    EXPECT_EQ(Stored("E002"), "");
 }
 
 TEST_P(GenerateTest, GeneratingTwiceKeepsOneRowPerKeyWithTheSecondDocument) {
