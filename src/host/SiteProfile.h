@@ -54,6 +54,16 @@ struct SiteProfile {
     bool LatenessLabel = false;
     // The run dialog shows the output-folder panel.
     bool OutputFolderPanel = false;
+    // Pay advices are protected with the employee's password.
+    bool ProtectsPayAdvices = false;
+    // Generate also writes each advice as a document-load file with its list
+    // into the run's output folder.
+    bool DocumentLoadAdvices = false;
+    // Generate only writes one document-load file per employee below the PDF
+    // folder; nothing is stored.
+    bool DocumentLoadFilesOnly = false;
+    // Employees flagged in EMPMISC get no pay advice; an earlier one is removed.
+    bool ExcludesFlaggedEmployees = false;
     // Generate asks for the user's password first.
     bool PasswordBeforeGenerate = false;
     // The claims block reads its second statement, with the period parameters.

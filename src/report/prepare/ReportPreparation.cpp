@@ -124,6 +124,19 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
     return result;
 }
 
+void ReportPreparation::OpenGeneration() {
+    totals_.Open(connection_);
+    totals_.AttachTo(form_.Layout());
+    if (!session_.Site.SkipsBankDistribution) steps_.BuildBankDistribution();
+}
+
+int ReportPreparation::RenderDocument(RowSource& rows, PageSink& output) {
+    form_.ApplyCustomFormat();
+    form_.HideCpfBlock();
+    Renderer renderer(form_.Layout());
+    return renderer.Run(rows, output);
+}
+
 PreviewResult PreviewPayslips(db::Connection& connection, const host::TSessionContext& session,
                               const run::RunParameters& parameters, ui::UserInterface& ui, PageSink& output,
                               const std::string& siteMailbox, ReportSteps* steps) {

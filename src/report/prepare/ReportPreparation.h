@@ -21,6 +21,7 @@ class UserInterface;
 
 namespace report {
 
+class RowSource;
 class TFormPayslip;
 
 // What a preview run did.
@@ -55,6 +56,15 @@ public:
     // rows (nothing is printed). Failing to write that file, and errors of
     // the bank distribution and of the render, propagate.
     PreviewResult RunPreview(PageSink& output);
+
+    // The generation's counterpart of RunPreview's set-up: opens and attaches
+    // the totals and builds the bank distribution (unless the site skips it).
+    // The rows are opened per employee by the caller, one document each.
+    // Errors propagate.
+    void OpenGeneration();
+    // One employee's document: applies the payslip format, hides the CPF rows
+    // and renders the rows into output. Returns the number of pages.
+    int RenderDocument(RowSource& rows, PageSink& output);
 
     PayslipTotals& Totals() { return totals_; }
 
