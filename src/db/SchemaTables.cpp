@@ -244,10 +244,11 @@ std::vector<TableDef> BuildTables() {
          .encrypted = true},
 
         // Site settings that switch the site variants; scanned in stored order.
+        // A value may be a folder or a connect path, so it gets the room of one.
         {.name = "CUSTOM",
          .columns = {
              Int32("ID"), Text("PROGRAM", 25), Text("DESC", 30), Text("MODULE", 30),
-             Text("PARAMETER", 30), Text("PARAMETER_VALUE", 30),
+             Text("PARAMETER", 30), Text("PARAMETER_VALUE", 254),
          },
          .primaryKey = {},
          .indexes = {},
