@@ -91,14 +91,16 @@ struct PublishingWindow::Impl {
     host::Settings settings;
     ui::UserInterface& ui;
     std::unique_ptr<db::Connection> publishing;
-    // The engine's message of the last failed connect (already free of secrets).
-    std::string connectFailure = "Not connected";
+    // Why there is no connection: the engine's message of a failed connect
+    // (already free of secrets), or that it was closed.
+    std::string connectFailure;
 
     // Opens a fresh connection; throws the engine's failure.
     void Connect(const std::string& path) {
         publishing.reset();
         try {
             publishing = db::Connection::Open(host::ConnectOptionsFor(settings, path));
+            connectFailure = "Not connected";
         } catch (const std::exception& e) {
             connectFailure = e.what();
             throw;
