@@ -19,6 +19,8 @@
 #include "epayslip/PublishingWindow.h"
 #include "epayslip/PayAdviceStore.h"
 #include "host/SettingsFile.h"
+#include "report/engine/PdfGroupSink.h"
+#include "report/prepare/ReportPreparation.h"
 #include "host/SiteProfile.h"
 #include "run/RunParameters.h"
 #include "support/PayrollFixture.h"
@@ -473,14 +475,26 @@ TEST_P(GenerateTest, DocumentFailingItsCheckIsNeverStoredAndEndsTheRun) {
     EXPECT_EQ(Stored("E004"), "");
 }
 
-// Many employees painted on several threads read exactly as on one.
+// Many employees painted on several worker threads read exactly as on one,
+// and as the preview painted on this thread.
 TEST_P(GenerateTest, WorkerThreadsPaintTheSamePagesAsOne) {
     std::vector<std::string> employees;
     for (int i = 1; i <= 40; ++i) employees.push_back("E" + std::to_string(1000 + i));
     WritePayroll(employees);
+    std::map<std::string, std::string> onThisThread;
+    {
+        ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
+        report::PdfGroupSink groups([&](const std::string& key, const QByteArray& pdf) {
+            onThisThread[key] = TextOf(pdf.toStdString(), "");
+        });
+        report::PreviewPayslips(*c, session, run, ui, groups);
+    }
     Generate(1);
     std::map<std::string, std::string> single;
-    for (const std::string& e : employees) single[e] = TextOf(Stored(e), "");
+    for (const std::string& e : employees) {
+        single[e] = TextOf(Stored(e), "");
+        EXPECT_EQ(single[e], onThisThread[e]) << e;
+    }
     ui = ui::ScriptedUserInterface();
     GenerateSummary summary = Generate(4);
     EXPECT_EQ(summary.generatedCount, 40);
