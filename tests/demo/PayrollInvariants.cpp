@@ -194,9 +194,10 @@ std::vector<Invariant> DemoInvariants(const DemoScope& s) {
         "m.TRANSFER_TO_PAYROLL = True)");
 
     // Set-up.
-    add("a standard site: no site variant switched on",
+    // Protected pay advices are the one variant every demo site has.
+    add("a standard site: no site variant switched on but protected pay advices",
         "SELECT ID, PROGRAM FROM CUSTOM WHERE PROGRAM IN ('CUSTOMID', 'CUSTOMID1', 'CUSTOMID2', 'CUSTOMID3', "
-        "'CUSTOMID5')");
+        "'CUSTOMID5') AND NOT (PROGRAM = 'CUSTOMID2' AND PARAMETER = 'ENABLED_PWD')");
     add("every pay group has a calendar row for each month of its years",
         "SELECT g.PAY_GROUP, g.YEAR FROM PGRP_HDR g WHERE (SELECT COUNT(*) FROM PGRP_TRX t WHERE t.PAY_GROUP = "
         "g.PAY_GROUP AND t.YEAR = g.YEAR) <> 12");
