@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, runs every test suite and the tool's main paths (demo set-up,
-# session, build, preview) on SQLite file and folder, and on PostgreSQL when
+# session, build, preview, pay advices) on SQLite file and folder, and on PostgreSQL when
 # PAYSLIP_TEST_PG names a server. Any report fails the run. Only leaks of
 # third-party libraries are suppressed (scripts/lsan.supp).
 set -euo pipefail
@@ -24,15 +24,28 @@ host=$work/host
 mkdir -p "$host"
 printf '[SETTING]\nTablePassword=asan-check\n' >"$host/KORAL.Ini"
 targets=("$work/payroll.db" "$work/payroll")
+portals=("$work/portal.db" "$work/portal")
 if [ -n "${PAYSLIP_TEST_PG:-}" ]; then
-  # A schema of its own: the demo goes into an empty database only.
-  psql "$PAYSLIP_TEST_PG" -qc 'DROP SCHEMA IF EXISTS asan_check CASCADE; CREATE SCHEMA asan_check' >/dev/null
+  # Schemas of their own: the demo goes into an empty database only.
+  psql "$PAYSLIP_TEST_PG" -qc 'DROP SCHEMA IF EXISTS asan_check CASCADE; CREATE SCHEMA asan_check;
+    DROP SCHEMA IF EXISTS asan_portal CASCADE; CREATE SCHEMA asan_portal' >/dev/null
   sep='?'; [[ "$PAYSLIP_TEST_PG" == *\?* ]] && sep='&'
   targets+=("${PAYSLIP_TEST_PG}${sep}options=-csearch_path%3Dasan_check")
+  portals+=("${PAYSLIP_TEST_PG}${sep}options=-csearch_path%3Dasan_portal")
 fi
-for db in "${targets[@]}"; do
+# Runs a command whose messages are many; shows them only when it fails.
+quiet() {
+  "$@" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; return 1; }
+}
+for i in "${!targets[@]}"; do
+  db=${targets[$i]}
   echo "sanitize: tool on ${db%%\?*}"
-  "$tool" db init --db "$db" --demo 150 --period 202405 --host-dir "$host" >/dev/null
+  "$tool" db init --db "$db" --demo 150 --period 202405 --host-dir "$host" --publish-db "${portals[$i]}" >/dev/null
+  # Pay advices: protected on worker threads, stored and published, twice.
+  quiet "$tool" generate --db "$db" --user ADMIN --period 202405 --host-dir "$host" --yes
+  quiet "$tool" generate --db "$db" --user ADMIN --period 202405 --host-dir "$host" --yes --claim1
+  quiet "$tool" view --db "$db" --user ADMIN --period 202405 --host-dir "$host" --export "$work/advices"
+  quiet "$tool" clear --db "$db" --user ADMIN --period 202405 --host-dir "$host" --yes
   "$tool" session --db "$db" --user ADMIN --period 202405 --host-dir "$host" >/dev/null
   "$tool" build --db "$db" --user HR2 --period 202405 --host-dir "$host" --sort 1 >/dev/null
   "$tool" preview --db "$db" --user ADMIN --period 202405 --host-dir "$host" --cycle "M,E" --bonus \
