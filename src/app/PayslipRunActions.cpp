@@ -35,8 +35,14 @@ void PayslipRunActions::GeneratePayAdvices(const run::RunParameters& parameters)
     std::unique_ptr<epayslip::PublishingWindow> publishing;
     if (session_.Site.IsPublishingSite)
         publishing = std::make_unique<epayslip::PublishingWindow>(connection_, session_, hostDir_, settings_, ui_);
-    epayslip::GenerateContext context{connection_, session_, parameters, ui_, settings_, hostDir_, &blocks,
-                                      publishing.get()};
+    epayslip::GenerateContext context{.payroll = connection_,
+                                      .session = session_,
+                                      .parameters = parameters,
+                                      .ui = ui_,
+                                      .settings = settings_,
+                                      .hostDir = hostDir_,
+                                      .steps = &blocks,
+                                      .publisher = publishing.get()};
     lastGenerate_ = epayslip::GeneratePayAdvices(context);
 }
 
