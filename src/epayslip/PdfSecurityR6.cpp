@@ -4,7 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -84,7 +86,8 @@ bool SameBytes(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// Hash of U (48 bytes) and then its wrapped key, as the one password's pair.
+// One password's part: sets its 48-byte entry (hash, validation salt, key
+// salt: U or O) and returns the key that wraps the file key (for UE or OE).
 std::string KeyEntry(std::string_view password, std::string_view userKey, std::string& hashEntry) {
     const std::string validationSalt = Random(8), keySalt = Random(8);
     hashEntry = R6Hash(password, validationSalt, userKey) + validationSalt + keySalt;
