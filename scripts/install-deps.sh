@@ -9,6 +9,8 @@ packages=(
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
   libqpdf-dev qpdf
+  # libcrypto: the processor's AES and SHA instructions for the slow PDF password hash
+  libssl-dev
   libinih-dev libfmt-dev libcli11-dev
   fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -37,15 +37,19 @@ AdviceOutcome AdvicePipeline::Finish(const AdviceJob& job, const Finisher& after
         auto start = Clock::now();
         outcome.pdf = Paint(job.pages);
         outcome.paintSeconds = SecondsSince(start);
+        ProtectedPdf protectedPdf;
         if (job.protect) {
             start = Clock::now();
-            outcome.pdf = ProtectPdf(outcome.pdf, job.userPassword, job.ownerPassword);
+            protectedPdf = ProtectPdf(outcome.pdf, job.userPassword, job.ownerPassword);
+            outcome.pdf = std::move(protectedPdf.pdf);
             outcome.protectSeconds = SecondsSince(start);
         }
         if (afterPaint) afterPaint(job.empNo, outcome.pdf);
         start = Clock::now();
-        CheckAdvice(outcome.pdf, job.protect ? job.userPassword : std::string(), job.protect,
-                    static_cast<int>(job.pages.size()));
+        if (job.protect)
+            CheckAdvice(outcome.pdf, job.userPassword, protectedPdf.fileKey, static_cast<int>(job.pages.size()));
+        else
+            CheckAdvice(outcome.pdf, std::string(), false, static_cast<int>(job.pages.size()));
         outcome.checkSeconds = SecondsSince(start);
     } catch (const std::exception& e) {
         outcome.pdf.clear();
