@@ -42,7 +42,8 @@ void PayslipRunActions::GeneratePayAdvices(const run::RunParameters& parameters)
                                       .settings = settings_,
                                       .hostDir = hostDir_,
                                       .steps = &blocks,
-                                      .publisher = publishing.get()};
+                                      .publisher = publishing.get(),
+                                      .afterPaint = {}};
     lastGenerate_ = epayslip::GeneratePayAdvices(context);
 }
 
