@@ -24,6 +24,7 @@
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
 #include "epayslip/AdvicePainter.h"
+#include "epayslip/AdviceProtection.h"
 #include "host/TSessionContext.h"
 #include "report/engine/PageSink.h"
 #include "report/prepare/ReportPreparation.h"
@@ -48,6 +49,14 @@ public:
     }
     std::vector<std::vector<report::Page>> advices;
 };
+
+// What protecting and checking a document costs, which grows with its size.
+double ProtectAndCheck(const std::string& pdf) {
+    const double start = ThreadCpuSeconds();
+    const std::string locked = epayslip::ProtectPdf(pdf, "user-pw", "owner-pw");
+    epayslip::CheckAdvice(locked, "user-pw", true, epayslip::PdfPageCount(locked, "user-pw"));
+    return ThreadCpuSeconds() - start;
+}
 
 void Keep(const std::string& dir, const std::string& name, const std::string& pdf) {
     if (dir.empty()) return;
@@ -127,13 +136,18 @@ int main(int argc, char** argv) {
         if (i < 3) Keep(out, "single-" + std::to_string(i) + ".pdf", pdf);
     }
     double cpu = ThreadCpuSeconds() - start;
-    std::printf("one document each:  %.3f ms CPU per advice, %.1f KB each\n", 1000 * cpu / advices.size(),
-                bytes / 1024 / advices.size());
+    double after = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(advices.size(), 40); ++i)
+        after += ProtectAndCheck(epayslip::PaintAdvice(advices[i]));
+    std::printf("one document each:  %.3f ms CPU per advice, %.1f KB each; protect, count and check %.2f ms\n",
+                1000 * cpu / advices.size(), bytes / 1024 / advices.size(),
+                1000 * after / std::min<std::size_t>(advices.size(), 40));
 
     for (int b : batches) {
         start = ThreadCpuSeconds();
         bytes = 0;
         std::size_t done = 0;
+        std::vector<std::string> kept;
         for (std::size_t i = 0; i < advices.size(); i += static_cast<std::size_t>(b)) {
             std::vector<const std::vector<report::Page>*> batch;
             for (std::size_t j = i; j < std::min(advices.size(), i + static_cast<std::size_t>(b)); ++j)
@@ -142,12 +156,15 @@ int main(int argc, char** argv) {
             for (const std::string& pdf : pdfs) {
                 bytes += static_cast<double>(pdf.size());
                 if (done < 3) Keep(out, "batch" + std::to_string(b) + "-" + std::to_string(done) + ".pdf", pdf);
+                if (kept.size() < 40) kept.push_back(pdf);
                 ++done;
             }
         }
         cpu = ThreadCpuSeconds() - start;
-        std::printf("batches of %2d:      %.3f ms CPU per advice, %.1f KB each\n", b, 1000 * cpu / done,
-                    bytes / 1024 / done);
+        after = 0;
+        for (const std::string& pdf : kept) after += ProtectAndCheck(pdf);
+        std::printf("batches of %2d:      %.3f ms CPU per advice, %.1f KB each; protect, count and check %.2f ms\n", b,
+                    1000 * cpu / done, bytes / 1024 / done, 1000 * after / kept.size());
     }
     std::filesystem::remove_all(dir);
     return 0;
