@@ -8,7 +8,7 @@
 // Each N (default 1000 and 10000) runs in its own process, so that the peak
 // resident memory is that size's own, on a new SQLite demo database or a new
 // schema of the PostgreSQL server --pg (or PAYSLIP_BENCH_PG) names, dropped
-// afterwards. Worker stages add up the time of every worker thread.
+// afterwards. Worker stages add up the CPU time of every worker thread.
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,56 +1,112 @@
 #include "epayslip/AdvicePipeline.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <exception>
 
+#include "epayslip/AdvicePainter.h"
 #include "epayslip/AdviceProtection.h"
-#include "report/engine/PdfSink.h"
 
 namespace epayslip {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Advices painted into one PDF at most: the writer's set-up and its fonts
+// cost about as much as a dozen pages, so a batch this size pays them on
+// little more than the pages themselves.
+constexpr std::size_t kBatchAdvices = 32;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// The worker's own CPU time: the machine may be shared, and the stages are
+// about the work an advice costs, not the time it waited for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
-std::string Paint(const std::vector<report::Page>& pages) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        report::PdfSink sink(buffer);
-        for (const report::Page& page : pages) sink.AddPage(page);
-        sink.Finish();
+struct Painted {
+    std::string pdf;
+    std::string error;
+    double seconds = 0;
+};
+
+Painted PaintAlone(const AdviceJob& job) {
+    Painted painted;
+    const double start = ThreadSeconds();
+    try {
+        painted.pdf = PaintAdvice(job.pages);
+    } catch (const std::exception& e) {
+        painted.error = e.what();
     }
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    painted.seconds = ThreadSeconds() - start;
+    return painted;
+}
+
+// The documents of consecutive jobs: those that can share a PDF writer are
+// painted as one batch, the others (and all of them, should the batch fail)
+// one by one.
+std::vector<Painted> PaintAll(const std::vector<const AdviceJob*>& jobs) {
+    std::vector<Painted> painted(jobs.size());
+    std::vector<bool> done(jobs.size(), false);
+    std::vector<std::size_t> batch;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i]->pages.empty()) done[i] = true;  // nothing to make
+        else if (PaintableInBatch(jobs[i]->pages)) batch.push_back(i);
+    }
+    if (batch.size() >= 2) {
+        std::vector<const std::vector<report::Page>*> advices;
+        for (std::size_t i : batch) advices.push_back(&jobs[i]->pages);
+        const double start = ThreadSeconds();
+        try {
+            std::vector<std::string> documents = PaintAdviceBatch(advices);
+            const double each = (ThreadSeconds() - start) / static_cast<double>(batch.size());
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                painted[batch[k]].pdf = std::move(documents[k]);
+                painted[batch[k]].seconds = each;
+                done[batch[k]] = true;
+            }
+        } catch (const std::exception&) {
+            // Painted one by one below, where an error is the employee's own.
+        }
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!done[i]) painted[i] = PaintAlone(*jobs[i]);
+    return painted;
 }
 
 }  // namespace
 
 AdviceOutcome AdvicePipeline::Finish(const AdviceJob& job, const Finisher& afterPaint) {
+    if (job.pages.empty()) return {};
+    Painted painted = PaintAlone(job);
+    return FinishPainted(job, std::move(painted.pdf), std::move(painted.error), painted.seconds, afterPaint);
+}
+
+AdviceOutcome AdvicePipeline::FinishPainted(const AdviceJob& job, std::string pdf, std::string paintError,
+                                            double paintSeconds, const Finisher& afterPaint) {
     AdviceOutcome outcome;
     if (job.pages.empty()) return outcome;  // nothing to make
+    outcome.paintSeconds = paintSeconds;
+    if (!paintError.empty()) {
+        outcome.error = std::move(paintError);
+        return outcome;
+    }
     try {
-        auto start = Clock::now();
-        outcome.pdf = Paint(job.pages);
-        outcome.paintSeconds = SecondsSince(start);
+        outcome.pdf = std::move(pdf);
+        double start = ThreadSeconds();
         ProtectedPdf protectedPdf;
         if (job.protect) {
-            start = Clock::now();
             protectedPdf = ProtectPdf(outcome.pdf, job.userPassword, job.ownerPassword);
             outcome.pdf = std::move(protectedPdf.pdf);
-            outcome.protectSeconds = SecondsSince(start);
+            outcome.protectSeconds = ThreadSeconds() - start;
         }
         if (afterPaint) afterPaint(job.empNo, outcome.pdf);
-        start = Clock::now();
+        start = ThreadSeconds();
         if (job.protect)
             CheckAdvice(outcome.pdf, job.userPassword, protectedPdf.fileKey, static_cast<int>(job.pages.size()));
         else
             CheckAdvice(outcome.pdf, std::string(), false, static_cast<int>(job.pages.size()));
-        outcome.checkSeconds = SecondsSince(start);
+        outcome.checkSeconds = ThreadSeconds() - start;
     } catch (const std::exception& e) {
         outcome.pdf.clear();
         outcome.error = e.what();
@@ -60,9 +116,11 @@ AdviceOutcome AdvicePipeline::Finish(const AdviceJob& job, const Finisher& after
 
 AdvicePipeline::AdvicePipeline(int threads, int capacity, Finisher afterPaint) : afterPaint_(std::move(afterPaint)) {
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // Enough queued work that no worker waits while the caller lays out the
-    // next employee, few enough that memory does not grow with the run.
-    capacity_ = static_cast<std::size_t>(capacity > 0 ? capacity : 4 * threads);
+    threads_ = static_cast<std::size_t>(threads);
+    // Enough queued work that every worker finds a whole batch while the
+    // caller lays out the next employees, few enough that memory does not
+    // grow with the run.
+    capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 2 * kBatchAdvices * threads_;
     workers_.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -112,28 +170,39 @@ std::pair<AdviceJob, AdviceOutcome> AdvicePipeline::TakeOldest() {
 
 void AdvicePipeline::Work() {
     for (;;) {
-        std::shared_ptr<Slot> slot;
+        std::vector<std::shared_ptr<Slot>> taken;
         {
             std::unique_lock lock(mutex_);
             workAvailable_.wait(lock, [this] {
                 return stopping_ || std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->started; });
             });
             if (stopping_) return;
+            // An even share of the waiting jobs, so that the last ones of a
+            // run do not all go to one worker.
+            const std::size_t waiting = static_cast<std::size_t>(
+                std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return !s->started; }));
+            const std::size_t share = std::clamp<std::size_t>((waiting + threads_ - 1) / threads_, 1, kBatchAdvices);
             for (const auto& s : slots_) {
+                if (taken.size() == share) break;
                 if (!s->started) {
                     s->started = true;
-                    slot = s;
-                    break;
+                    taken.push_back(s);
                 }
             }
         }
-        AdviceOutcome outcome = Finish(slot->job, afterPaint_);
-        {
-            std::lock_guard lock(mutex_);
-            slot->outcome = std::move(outcome);
-            slot->done = true;
+        std::vector<const AdviceJob*> jobs;
+        for (const auto& slot : taken) jobs.push_back(&slot->job);
+        std::vector<Painted> painted = PaintAll(jobs);
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            AdviceOutcome outcome = FinishPainted(taken[i]->job, std::move(painted[i].pdf),
+                                                  std::move(painted[i].error), painted[i].seconds, afterPaint_);
+            {
+                std::lock_guard lock(mutex_);
+                taken[i]->outcome = std::move(outcome);
+                taken[i]->done = true;
+            }
+            slotDone_.notify_all();
         }
-        slotDone_.notify_all();
     }
 }
 

@@ -24,7 +24,8 @@ struct AdviceJob {
 };
 
 // The finished document, or what went wrong with it, and where the worker's
-// time went (seconds).
+// time went (seconds of the worker's CPU; an advice painted in a batch has
+// its share of the batch).
 struct AdviceOutcome {
     std::string pdf;
     std::string error;  // empty when the document passed its check
@@ -34,9 +35,10 @@ struct AdviceOutcome {
 };
 
 // Paints, protects and checks pay advices on worker threads while the caller
-// lays out the next employees. Outcomes come back in the order the jobs went
-// in; at most `capacity` jobs are held at once, so memory stays flat however
-// many employees a run has. The page model of a job must not share anything
+// lays out the next employees. A worker takes several waiting jobs at once and
+// paints them as one batch (AdvicePainter). Outcomes come back in the order
+// the jobs went in; at most `capacity` jobs are held at once, so memory stays
+// flat however many employees a run has. The page model of a job must not share anything
 // mutable with the caller (pages hold their images as shared const data).
 class AdvicePipeline {
 public:
@@ -44,7 +46,7 @@ public:
     // use it to hand the check a damaged document.
     using Finisher = std::function<void(const std::string& empNo, std::string& pdf)>;
 
-    // threads 0: one per core.
+    // threads 0: one per core; capacity 0: room for two batches a worker.
     explicit AdvicePipeline(int threads = 0, int capacity = 0, Finisher afterPaint = {});
     ~AdvicePipeline();
     AdvicePipeline(const AdvicePipeline&) = delete;
@@ -59,7 +61,7 @@ public:
     // Waits for the oldest job and hands it back with its outcome.
     std::pair<AdviceJob, AdviceOutcome> TakeOldest();
 
-    // The document of one job, on the calling thread (the workers' routine).
+    // The document of one job, painted alone, on the calling thread.
     static AdviceOutcome Finish(const AdviceJob& job, const Finisher& afterPaint = {});
 
 private:
@@ -70,8 +72,12 @@ private:
         bool done = false;
     };
     void Work();
+    // Protects and checks a painted document.
+    static AdviceOutcome FinishPainted(const AdviceJob& job, std::string pdf, std::string paintError,
+                                       double paintSeconds, const Finisher& afterPaint);
 
     Finisher afterPaint_;
+    std::size_t threads_;
     std::size_t capacity_;
     mutable std::mutex mutex_;
     std::condition_variable workAvailable_;

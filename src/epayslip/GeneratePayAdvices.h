@@ -78,8 +78,8 @@ struct GenerateContext {
     AdvicePipeline::Finisher afterPaint;
 };
 
-// Where a run's time went, in seconds. Worker stages add up the time of every
-// worker, so on several cores they may exceed the run's own time.
+// Where a run's time went, in seconds. Worker stages add up the CPU time of
+// every worker, so on several cores they may exceed the run's own time.
 struct GenerateTimings {
     double layout = 0;   // reading the employee's rows and laying out the pages
     double paint = 0;    // pages into a PDF
