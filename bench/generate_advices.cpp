@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
@@ -52,38 +53,8 @@ long StatusKb(const char* key) {
 }
 
 int RunSize(int employees, const std::string& period, const std::string& dir, const std::string& pg, int threads) {
-    db::ConnectOptions open;
-    open.create = true;
-    const std::string schema = "generate_advices_" + std::to_string(getpid());
-    if (pg.empty()) {
-        open.connectPath = dir + "/demo-" + std::to_string(employees) + ".db";
-        std::filesystem::remove(open.connectPath);
-    } else {
-        db::ConnectOptions admin;
-        admin.connectPath = pg;
-        db::Connection::Open(admin)->ExecuteRaw("CREATE SCHEMA " + schema);
-        open.connectPath = pg + (pg.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
-    }
-    struct DropSchema {
-        std::string pg, schema;
-        ~DropSchema() {
-            if (pg.empty()) return;
-            db::ConnectOptions admin;
-            admin.connectPath = pg;
-            db::Connection::Open(admin)->ExecuteRaw("DROP SCHEMA " + schema + " CASCADE");
-        }
-    } drop{pg, schema};
-    auto c = db::Connection::Open(open);
-    db::CreateSchema(*c);
-    demo::DemoOptions options;
-    options.employees = employees;
-    options.period = period;
-    demo::GenerateDemo(*c, options);
-    // The site protects its advices.
-    long long id = 0;
-    for (auto row = c->Query("SELECT MAX(ID) AS N FROM CUSTOM"); row.Next();) id = row.Int("N");
-    c->Execute("INSERT INTO CUSTOM (ID,PROGRAM,PARAMETER) VALUES (:ID,'CUSTOMID2','ENABLED_PWD')",
-               {db::Param::Text("ID", std::to_string(id + 1))});
+    bench::DemoDatabase demoDb("generate_advices", employees, period, dir, pg);
+    db::Connection* c = &demoDb.connection();
 
     host::TSessionContext session;
     session.UserId = "ADMIN";
@@ -122,7 +93,9 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     epayslip::GenerateSummary summary;
     {
         report::PayslipBlocks blocks({*c, session, run, ui});
-        epayslip::GenerateContext context{*c, session, run, ui, settings, dir};
+        epayslip::GenerateContext context{
+            .payroll = *c, .session = session, .parameters = run, .ui = ui, .settings = settings, .hostDir = dir,
+            .afterPaint = {}};
         context.steps = &blocks;
         context.workerThreads = threads;
         summary = epayslip::GeneratePayAdvices(context);

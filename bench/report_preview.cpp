@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
@@ -72,35 +73,9 @@ private:
 };
 
 int RunSize(int employees, const std::string& period, const std::string& dir, const std::string& pg) {
-    db::ConnectOptions open;
-    open.create = true;
-    const std::string schema = "report_preview_" + std::to_string(getpid());
-    if (pg.empty()) {
-        open.connectPath = dir + "/demo-" + std::to_string(employees) + ".db";
-        std::filesystem::remove(open.connectPath);
-    } else {
-        db::ConnectOptions admin;
-        admin.connectPath = pg;
-        db::Connection::Open(admin)->ExecuteRaw("CREATE SCHEMA " + schema);
-        open.connectPath = pg + (pg.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
-    }
-    struct DropSchema {
-        std::string pg, schema;
-        ~DropSchema() {
-            if (pg.empty()) return;
-            db::ConnectOptions admin;
-            admin.connectPath = pg;
-            db::Connection::Open(admin)->ExecuteRaw("DROP SCHEMA " + schema + " CASCADE");
-        }
-    } drop{pg, schema};
-    auto c = db::Connection::Open(open);
-    db::CreateSchema(*c);
-    auto start = Clock::now();
-    demo::DemoOptions options;
-    options.employees = employees;
-    options.period = period;
-    demo::GenerateDemo(*c, options);
-    const double generate = Seconds(start);
+    bench::DemoDatabase demoDb("report_preview", employees, period, dir, pg);
+    db::Connection* c = &demoDb.connection();
+    const double generate = demoDb.generateSeconds();
 
     host::TSessionContext session;
     session.UserId = "ADMIN";
@@ -124,7 +99,7 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     // Forget the generation's peak, so the peaks below are the run's own.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long rssBefore = StatusKb("VmRSS:");
-    start = Clock::now();
+    auto start = Clock::now();
     worktable::BuildSummary summary;
     if (!worktable::BuildPayslipLines(*c, session, run, ui, &summary)) {
         std::cerr << "build failed\n";

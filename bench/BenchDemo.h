@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "db/Connection.h"
+
+namespace bench {
+
+// A new demo employer for one benchmark size: an SQLite file in dir, or a
+// schema of its own on the PostgreSQL server pg (dropped again at the end).
+class DemoDatabase {
+public:
+    DemoDatabase(const std::string& name, int employees, const std::string& period, const std::string& dir,
+                 const std::string& pg);
+    ~DemoDatabase();
+    DemoDatabase(const DemoDatabase&) = delete;
+    DemoDatabase& operator=(const DemoDatabase&) = delete;
+
+    db::Connection& connection() { return *connection_; }
+    double generateSeconds() const { return generateSeconds_; }
+
+private:
+    std::string pg_;
+    std::string schema_;
+    std::unique_ptr<db::Connection> connection_;
+    double generateSeconds_ = 0;
+};
+
+}  // namespace bench
