@@ -120,13 +120,17 @@ std::string R6Hash(std::string_view password, std::string_view salt, std::string
     // Rounds 0 to 63 always; after that another round while the last byte of
     // the encrypted data exceeds the number of the next round minus 32.
     for (unsigned round = 0;; ++round) {
+        // An empty password or user key may have no storage at all, which
+        // memcpy must not be handed even for no bytes.
         std::size_t length = 0;
-        std::memcpy(data.data(), password.data(), password.size());
-        length += password.size();
-        std::memcpy(data.data() + length, k, kLength);
-        length += kLength;
-        std::memcpy(data.data() + length, userKey.data(), userKey.size());
-        length += userKey.size();
+        auto append = [&](const void* bytes, std::size_t size) {
+            if (size == 0) return;
+            std::memcpy(data.data() + length, bytes, size);
+            length += size;
+        };
+        append(password.data(), password.size());
+        append(k, kLength);
+        append(userKey.data(), userKey.size());
         for (std::size_t copy = 1; copy < 64; ++copy) std::memcpy(data.data() + copy * length, data.data(), length);
         const int total = static_cast<int>(64 * length);  // a multiple of 16: 64 copies
 
