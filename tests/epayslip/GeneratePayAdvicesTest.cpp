@@ -71,7 +71,7 @@ TEST(AdviceCycle, ClaimBoxesThenWeek5ThenThePayPeriod) {
     struct Case {
         const char* name;
         int radio;
-        bool claim1, claim2, week5, week1, bonus, spec;
+        bool claim1, claim2, week5, week1, bonus, special;
         const char* cycle;
     } cases[] = {
         {"mid month", 0, false, false, false, false, false, false, "M"},
@@ -98,7 +98,7 @@ TEST(AdviceCycle, ClaimBoxesThenWeek5ThenThePayPeriod) {
         p.Week5 = c.week5;
         p.Week1 = c.week1;
         p.BonusBox = c.bonus;
-        p.SpecBox = c.spec;
+        p.SpecBox = c.special;
         EXPECT_EQ(AdviceCycleOf(p), c.cycle) << c.name;
     }
 }
