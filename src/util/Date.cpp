@@ -91,6 +91,42 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
     return date;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads min..max digits at text[pos...]; advances pos.
+std::optional<int> ReadNumber(std::string_view text, std::size_t& pos, std::size_t min, std::size_t max) {
+    std::size_t start = pos;
+    int value = 0;
+    while (pos < text.size() && IsDigit(text[pos]) && pos - start < max) value = value * 10 + (text[pos++] - '0');
+    if (pos - start < min) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Date> ParseShortDate(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::size_t pos = 0;
+    std::optional<int> day = ReadNumber(text, pos, 1, 2);
+    if (!day || pos >= text.size() || text[pos++] != '/') return std::nullopt;
+    std::optional<int> month = ReadNumber(text, pos, 1, 2);
+    if (!month || pos >= text.size() || text[pos++] != '/') return std::nullopt;
+    std::optional<int> year = ReadNumber(text, pos, 4, 4);
+    if (!year || pos != text.size()) return std::nullopt;
+    Date date{*year, *month, *day};
+    if (!IsValidDate(date)) return std::nullopt;
+    return date;
+}
+
+std::string ToShortDate(const Date& date) {
+    return fmt::format("{:02}/{:02}/{:04}", date.day, date.month, date.year);
+}
+
+std::string InvalidDateMessage(std::string_view text) { return "'" + std::string(text) + "' is not a valid date"; }
+
 std::string ToIso(const Date& date) {
     return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day);
 }

@@ -44,6 +44,15 @@ Date FromDayNumber(long long days);
 // Exactly "YYYY-MM-DD" naming a real day; anything else gives nullopt.
 std::optional<Date> ParseIsoDate(std::string_view text);
 
+// The short date format as a user types it: day, month and year separated by
+// "/", day and month of one or two digits, a four-digit year, blanks around
+// the whole allowed. Anything else, or a day that does not exist, gives nullopt.
+std::optional<Date> ParseShortDate(std::string_view text);
+// "DD/MM/YYYY".
+std::string ToShortDate(const Date& date);
+// The message a failed conversion shows: "'" + text + "' is not a valid date".
+std::string InvalidDateMessage(std::string_view text);
+
 std::string ToIso(const Date& date);  // "YYYY-MM-DD"
 std::string ToIso(const Time& time);  // "HH:MM:SS"
 

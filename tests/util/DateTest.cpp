@@ -85,6 +85,33 @@ TEST(Date, ParseIsoDate) {
     }
 }
 
+TEST(Date, ParseShortDate) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        {"typed in full", "01/01/2020", Date{2020, 1, 1}},
+        {"one-digit day and month", "5/7/2019", Date{2019, 7, 5}},
+        {"blanks around", " 29/02/2024 ", Date{2024, 2, 29}},
+        {"leap day of a common year", "29/02/2023", std::nullopt},
+        {"month first is not read", "12/31/2020", std::nullopt},
+        {"two-digit year", "01/01/20", std::nullopt},
+        {"ISO form", "2020-01-01", std::nullopt},
+        {"three-digit day", "001/01/2020", std::nullopt},
+        {"trailing text", "01/01/2020x", std::nullopt},
+        {"a quote", "01/01/2020'", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseShortDate(c.text), c.expected);
+    }
+    EXPECT_EQ(ToShortDate(Date{2020, 1, 5}), "05/01/2020");
+    EXPECT_EQ(InvalidDateMessage("31/02/2020"), "'31/02/2020' is not a valid date");
+}
+
 TEST(Date, IsoTexts) {
     EXPECT_EQ(ToIso(Date{2024, 5, 1}), "2024-05-01");
     EXPECT_EQ(ToIso(Date{5, 1, 2}), "0005-01-02");

@@ -1,0 +1,3 @@
+#include "query/QueryTranslation.h"
+
+#include <gtest/gtest.h>
