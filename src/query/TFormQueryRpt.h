@@ -19,6 +19,7 @@ namespace query {
 struct SystemPrinter {
     std::string name;
     bool defaultPaperIsA4 = false;
+    bool isDefault = false;  // the system's default printer
 };
 
 // The printer and paper the listing is created with.
@@ -27,11 +28,13 @@ struct ListingPrinter {
     std::string paper;    // "A4" or "Letter"
 };
 
-// PrinterIndex negative: "Default"; else the installed printer at that
-// position. Without a printer list (or past its end): the default printer and
-// Letter paper.
+// PrinterIndex negative: "Default", on the paper of the printer the system
+// marks as default; else the installed printer at that position, on its
+// paper. Without a printer list (or past its end, or without a marked
+// default): the default printer and Letter paper.
 ListingPrinter ChooseListingPrinter(int printerIndex, const std::vector<SystemPrinter>& installed);
-// The system's printers, in the order the system lists them.
+// The system's printers, in the order the system lists them; none without a
+// Qt application or a print system (the offscreen platform).
 std::vector<SystemPrinter> InstalledPrinters();
 
 // The query listing report: the employees a saved query selects, 50 to a
@@ -40,8 +43,11 @@ class TFormQueryRpt {
 public:
     static constexpr const char* kPreviewCaption = "Query Report";
     static constexpr int kPreviewZoomPercent = 85;
+    static constexpr int kRowsPerPage = 50;
 
-    // Create: printer and paper from the session's PrinterIndex.
+    // Create: printer and paper from the session's PrinterIndex. The page
+    // takes the paper's size (Letter as designed, or A4) with the designed
+    // margins; the layout fits either.
     TFormQueryRpt(const host::TSessionContext& session, const std::vector<SystemPrinter>& installed);
     ~TFormQueryRpt();
 
