@@ -2,9 +2,21 @@
 
 #include "host/HostDir.h"
 #include "host/SettingsFile.h"
+#include "query/QuerySelection.h"
 #include "ui/UserInterface.h"
 
 namespace app {
+namespace {
+
+std::unique_ptr<host::Session> StartWithQuery(const host::HostArguments& arguments,
+                                              const host::StartupOptions& startup, ui::UserInterface& ui,
+                                              const std::string& queryCode) {
+    std::unique_ptr<host::Session> session = host::StartSession(arguments, startup, ui);
+    if (!queryCode.empty()) query::UseSavedQuery(session->mainWindow(), queryCode);
+    return session;
+}
+
+}  // namespace
 
 host::StartupOptions ReadStartupOptions(const std::optional<std::string>& hostDirFlag) {
     host::StartupOptions startup;
@@ -14,8 +26,8 @@ host::StartupOptions ReadStartupOptions(const std::optional<std::string>& hostDi
 }
 
 PayslipRunSession::PayslipRunSession(const host::HostArguments& arguments, const host::StartupOptions& startup,
-                                     ui::UserInterface& ui)
-    : session_(host::StartSession(arguments, startup, ui)),
+                                     ui::UserInterface& ui, const std::string& queryCode)
+    : session_(StartWithQuery(arguments, startup, ui, queryCode)),
       dataModule_(session_->connection(), session_->context()),
       actions_(session_->connection(), session_->context(), ui) {
     const bool diagnostic = session_->context().Site.DiagnosticUser;

@@ -27,13 +27,18 @@ host::StartupOptions ReadStartupOptions(const std::optional<std::string>& hostDi
 // the data module exists and "RptParamPaySlip" once the dialog does. A failed
 // start-up is thrown as host::StartupError, before anything is shown.
 //
+// A non-empty queryCode is made the active saved query right after start-up,
+// as Query Selection would, so the data module and the dialog see its
+// condition; an unknown or untranslatable query throws query::QueryError
+// before either is created.
+//
 // The actions carry the settings' site mailbox; the caller chooses the
 // preview's output device (PayslipRunActions::SetPreviewOutput) or replaces
 // the preview, then runs one of the dialog's buttons.
 class PayslipRunSession {
 public:
     PayslipRunSession(const host::HostArguments& arguments, const host::StartupOptions& startup,
-                      ui::UserInterface& ui);
+                      ui::UserInterface& ui, const std::string& queryCode = {});
     PayslipRunSession(const PayslipRunSession&) = delete;
     PayslipRunSession& operator=(const PayslipRunSession&) = delete;
     ~PayslipRunSession();

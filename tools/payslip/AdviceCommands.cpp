@@ -23,7 +23,7 @@ struct Run {
     app::PayslipRunSession payslip;
 
     Run(const SessionOptions& session, bool assumeYes)
-        : console(assumeYes), payslip(session.ToHostArguments(), app::ReadStartupOptions(session.hostDir), console) {}
+        : console(assumeYes), payslip(session.ToHostArguments(), app::ReadStartupOptions(session.hostDir), console, session.query) {}
 };
 
 // A key part that cannot leave the export folder or hide as a dot file.

@@ -22,6 +22,11 @@ void SessionOptions::AddTo(CLI::App& c) {
     c.add_option("--host-dir", hostDir, "folder of KORAL.Ini and IMAGE/ (default: PAYSLIP_HOST_DIR or the tool's folder)");
 }
 
+void SessionOptions::AddQueryOptionTo(CLI::App& c) {
+    c.add_option("--query", query,
+                 "make this saved query the active selection after start-up, as Query Selection does");
+}
+
 CLI::Validator WholeNumber(std::string message, long long min, long long max) {
     return CLI::Validator(
         [message, min, max](std::string& text) -> std::string {

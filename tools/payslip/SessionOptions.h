@@ -26,8 +26,12 @@ struct SessionOptions {
     std::string companyId;
     std::string companyName;
     std::optional<std::string> hostDir;
+    // The saved query made active after start-up (--query); only the run
+    // commands take it.
+    std::string query;
 
     void AddTo(CLI::App& command);
+    void AddQueryOptionTo(CLI::App& command);
     // The host's 21 arguments; throws UsageError for a malformed period.
     host::HostArguments ToHostArguments() const;
 };

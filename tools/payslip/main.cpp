@@ -9,6 +9,7 @@
 #include "AdviceCommands.h"
 #include "DbCommands.h"
 #include "GuiApplication.h"
+#include "QueryCommands.h"
 #include "RunOptions.h"
 #include "SessionOptions.h"
 #include "app/PayslipRunSession.h"
@@ -32,7 +33,7 @@ int RunSession(const tool::SessionOptions& options, bool assumeYes) {
 int RunBuild(const tool::SessionOptions& options, const tool::RunOptions& runOptions, bool assumeYes) {
     ui::ConsoleUserInterface console(assumeYes);
     const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
-    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console);
+    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console, options.query);
     runOptions.ApplyTo(payslip.dialog());
     payslip.actions().SetPreview([](const run::RunParameters&) {});
     if (!payslip.dialog().PreviewRun()) return 1;
@@ -47,7 +48,7 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
     tool::StartGuiApplication();
     ui::ConsoleUserInterface console(assumeYes);
     const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
-    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console);
+    app::PayslipRunSession payslip(options.ToHostArguments(), startup, console, options.query);
     runOptions.ApplyTo(payslip.dialog());
     payslip.actions().SetPreviewOutput([&] { return std::make_unique<report::FileSink>(out, pngFolder); });
     if (!payslip.dialog().PreviewRun()) return 1;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     tool::RunOptions buildRun;
     auto* buildCommand = app.add_subcommand("build", "rebuild the user's payslip lines for a run (Preview's first steps)");
     buildSession.AddTo(*buildCommand);
+    buildSession.AddQueryOptionTo(*buildCommand);
     buildRun.AddTo(*buildCommand);
     buildCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     auto* previewCommand =
         app.add_subcommand("preview", "build the run's payslip lines, then render the preview to a PDF file");
     previewSession.AddTo(*previewCommand);
+    previewSession.AddQueryOptionTo(*previewCommand);
     previewRun.AddTo(*previewCommand);
     previewCommand->add_option("--out", previewOut, "the PDF file the preview is written to")->required();
     previewCommand->add_option("--png", previewPng, "also write every page as DIR/page-0001.png and on");
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     auto* generateCommand = app.add_subcommand(
         "generate", "build the run's payslip lines, then generate, store and publish one pay advice per employee");
     generateSession.AddTo(*generateCommand);
+    generateSession.AddQueryOptionTo(*generateCommand);
     generateRun.AddTo(*generateCommand);
     generateCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
@@ -138,6 +142,11 @@ int main(int argc, char** argv) {
     purgeSession.AddTo(*purgeCommand);
     purgeCommand->add_option("--out", purgeLog, "write the purge's log report to this PDF file");
     purgeCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
+
+    auto* queryCommand = app.add_subcommand("query", "saved employee selections");
+    queryCommand->require_subcommand(1);
+    tool::QueryCommandsJob queryJob;
+    tool::AddQueryCommands(*queryCommand, queryJob);
 
     try {
         app.parse(argc, argv);
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
         if (clearCommand->parsed()) return tool::RunClear(clearSession, clearRun, assumeYes);
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
+        if (std::optional<int> status = tool::RunQueryCommand(queryJob)) return *status;
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;
