@@ -52,5 +52,13 @@ for i in "${!targets[@]}"; do
     --out "$work/payslips.pdf" --png "$work/png" >/dev/null
   "$tool" build --db "$db" --user ADMIN --period 202405 --host-dir "$host" \
     --query-where " and (EMPLOYEE.NO_SUCH_COLUMN = 1)" >/dev/null 2>&1 && exit 1
+  # Saved queries: listed, translated, used by a build, and a refused one.
+  s=(--db "$db" --user ADMIN --period 202405 --host-dir "$host")
+  quiet "$tool" query list "${s[@]}"
+  quiet "$tool" query show RATED "${s[@]}"
+  for q in SALES RATED NEWHIRES SENIOR LEVY ACTIVE TERM HIRE CONF ALL; do quiet "$tool" query sql $q "${s[@]}"; done
+  quiet "$tool" build "${s[@]}" --query SENIOR
+  quiet "$tool" query use NEWHIRES "${s[@]}"
+  "$tool" query sql "NO'PE" "${s[@]}" >/dev/null 2>&1 && exit 1
 done
 echo "sanitize: clean"
