@@ -141,8 +141,10 @@ public:
         try {
             // extra_float_digits 1 prints doubles in their shortest exact form,
             // whatever the server's own default; SQLite doubles read the same.
+            // Standard strings keep a backslash literal inside '...', so that
+            // doubling the quote is all a literal needs, as on SQLite.
             ExecuteRaw("SET DateStyle TO ISO, YMD; SET client_encoding TO 'UTF8'; SET client_min_messages TO WARNING; "
-                       "SET extra_float_digits TO 1");
+                       "SET extra_float_digits TO 1; SET standard_conforming_strings TO on");
         } catch (const DbError& e) {
             throw ConnectError(e.what(), e.statement(), e.code());
         }

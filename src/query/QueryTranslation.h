@@ -22,8 +22,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The columns a line may name: those of the dictionary's EMPLOYEE and EMPSERV
-// entries that are columns of that table in the database, upper case.
+// The columns a line may name, upper case: the fields of the dictionary's
+// EMPLOYEE and EMPSERV entries (NO2 above 0), split by the table that really
+// has them, since the fragment names its table by rule, not by the entry.
 struct QueryFields {
     std::set<std::string> employee;
     std::set<std::string> empserv;
