@@ -59,6 +59,19 @@ private:
     const YearEmploymentFilter& filter_;
 };
 
+// Runs body inside the caller's transaction (a tool that saves a whole query
+// at once), or inside one of its own.
+template <class Body>
+void Atomically(db::Connection& c, Body body) {
+    if (c.InTransaction()) {
+        body();
+        return;
+    }
+    db::Transaction tx(c);
+    body();
+    tx.Commit();
+}
+
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string ShortDate(const std::string& iso) {
@@ -627,13 +640,14 @@ bool TFormQuery::Save() {
     std::optional<GridLine> line;
     if (linePending) line = *current;
     try {
-        db::Transaction tx(connection_);
-        if (insertHeader)
-            InsertQueryHeader(connection_, header);
-        else if (auto stored = FindQueryHeader(connection_, header.CODE); !stored || stored->DESCRIPTION != header.DESCRIPTION)
-            UpdateQueryHeader(connection_, header);
-        if (line) WriteLine(*line);
-        tx.Commit();
+        Atomically(connection_, [&] {
+            if (insertHeader)
+                InsertQueryHeader(connection_, header);
+            else if (auto stored = FindQueryHeader(connection_, header.CODE);
+                     !stored || stored->DESCRIPTION != header.DESCRIPTION)
+                UpdateQueryHeader(connection_, header);
+            if (line) WriteLine(*line);
+        });
     } catch (const std::exception& e) {
         ReportWriteFailure("Query " + header.CODE + " not saved: ", e);
         return false;
@@ -665,16 +679,16 @@ bool TFormQuery::SaveAs() {
         return false;
     }
     try {
-        db::Transaction tx(connection_);
-        InsertQueryHeader(connection_, {code, descriptionBox_});
-        for (const GridLine& l : lines_) {
-            if (l.line.ID == 0 && !l.modified) continue;
-            QueryLine copy = l.line;
-            copy.ID = 0;
-            copy.CODE = code;
-            InsertQueryLine(connection_, copy);
-        }
-        tx.Commit();
+        Atomically(connection_, [&] {
+            InsertQueryHeader(connection_, {code, descriptionBox_});
+            for (const GridLine& l : lines_) {
+                if (l.line.ID == 0 && !l.modified) continue;
+                QueryLine copy = l.line;
+                copy.ID = 0;
+                copy.CODE = code;
+                InsertQueryLine(connection_, copy);
+            }
+        });
     } catch (const std::exception& e) {
         ReportWriteFailure("Query " + code + " not saved: ", e);
         return false;
@@ -776,9 +790,9 @@ bool TFormQuery::ValidateQuery() {
         if (l.line.ID != 0 && IsEmptyLine(l.line)) empty.push_back(l.line.ID);
     if (!empty.empty()) {
         try {
-            db::Transaction tx(connection_);
-            for (std::int64_t id : empty) DeleteQueryLine(connection_, Code(), id);
-            tx.Commit();
+            Atomically(connection_, [&] {
+                for (std::int64_t id : empty) DeleteQueryLine(connection_, Code(), id);
+            });
         } catch (const std::exception& e) {
             ReportWriteFailure("Empty lines not removed: ", e);
             return false;
@@ -822,7 +836,7 @@ bool TFormQuery::PreviewQuery(const ShowListing& show) {
     // Opened by FormShow; a caller without the window's show step gets it here.
     if (!yearFilter_.IsOn()) yearFilter_.Open(connection_, session_.Year);
     FilteredRows filtered(rows, yearFilter_);
-    show(filtered, "Query Listing : " + descriptionBox_);
+    show(filtered, descriptionBox_);
     return true;
 }
 

@@ -66,9 +66,10 @@ public:
     };
 
     // Shows the listing of the selected employees: the rows (read twice when
-    // the report needs its page count) and the title. The application passes
-    // one that prints the query listing report to the preview; tests collect.
-    using ShowListing = std::function<void(report::RowSource& rows, const std::string& title)>;
+    // the report needs its page count) and the description box's text, which
+    // the report titles "Query Listing : " + description. The application
+    // passes one that prints the query listing report; tests collect.
+    using ShowListing = std::function<void(report::RowSource& rows, const std::string& description)>;
     // The calendar dialog: the picked date, or nullopt when closed without one.
     using DatePicker = std::function<std::optional<util::Date>()>;
 

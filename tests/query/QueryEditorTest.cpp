@@ -472,13 +472,13 @@ TEST_P(QueryEditorTest, PreviewListsTheSelectedEmployeesOfTheYearByName) {
     std::string title;
     ASSERT_TRUE(editor->PickCode("Q1"));
     EXPECT_EQ(Preview(&title), std::vector<std::string>{"E002"});
-    EXPECT_EQ(title, "Query Listing : Women");
+    EXPECT_EQ(title, "Women");
     EXPECT_TRUE(editor->PreviewEnabled());
 
     // Without lines: everyone of the year, by name (LIM, NOCAL, TAN).
     ASSERT_TRUE(editor->PickCode("Q2"));
     EXPECT_EQ(Preview(&title), (std::vector<std::string>{"E002", "E005", "E001"}));
-    EXPECT_EQ(title, "Query Listing : Nobody yet");
+    EXPECT_EQ(title, "Nobody yet");
 }
 
 // A date that does not convert is reported by validation, preview and close,
