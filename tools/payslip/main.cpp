@@ -9,6 +9,7 @@
 #include "AdviceCommands.h"
 #include "DbCommands.h"
 #include "GuiApplication.h"
+#include "QueryEditorCommands.h"
 #include "RunOptions.h"
 #include "SessionOptions.h"
 #include "app/PayslipRunSession.h"
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
     purgeCommand->add_option("--out", purgeLog, "write the purge's log report to this PDF file");
     purgeCommand->add_flag("--yes", assumeYes, "answer Yes to every question");
 
+    auto* queryCommand = app.add_subcommand("query", "saved employee selections (Query Expert)");
+    queryCommand->require_subcommand(1);
+    tool::QueryEditorCommands queryEditor;
+    tool::AddQueryEditorCommands(*queryCommand, queryEditor);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
         if (clearCommand->parsed()) return tool::RunClear(clearSession, clearRun, assumeYes);
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
+        if (const int status = tool::RunQueryEditorCommands(queryEditor); status >= 0) return status;
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;
