@@ -282,6 +282,36 @@ TEST_P(QueryEditorTest, LinesAreStoredAsEditedAndUnchangedOnesAreNotWrittenBack)
     EXPECT_TRUE(recorder.writes.empty()) << recorder.writes.front();
 }
 
+// The lookup opens in number order from a "No" title and in heading order
+// from any other; a number typed into NO fills the line when the column is left.
+TEST_P(QueryEditorTest, DictionaryLookupAndTypedNumbersFillTheLine) {
+    NewQuery("DICT", "Dictionary");
+    ASSERT_TRUE(editor->AppendLine());
+    ui.QueuePick(0);
+    ASSERT_TRUE(editor->DictionaryLookup("HEADING"));
+    EXPECT_EQ(editor->Lines()[0].line.FIELD, "AGE");  // "Age" sorts first
+    ui.QueuePick(0);
+    ASSERT_TRUE(editor->DictionaryLookup("No"));
+    EXPECT_EQ(editor->Lines()[0].line.FIELD, "SEX");  // number 1
+    EXPECT_EQ(ui.Texts(Kind::PickList),
+              (std::vector<std::string>{query::TFormQuery::kSortByDesc, query::TFormQuery::kSortByNo}));
+    EXPECT_EQ(query::ReadQueryLines(*c, "DICT")[0].FIELD, "SEX");  // each pick is saved
+
+    ASSERT_TRUE(editor->SetCell("3"));
+    ASSERT_TRUE(editor->SetCurrentColumn(Column::Value));
+    const auto stored = query::ReadQueryLines(*c, "DICT");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].FIELD, "HIRED_DATE");
+    EXPECT_EQ(stored[0].DESCRIPTION, "Hired Date");
+    EXPECT_EQ(stored[0].TYPE, "D");
+
+    // A number without an entry keeps the line as it was typed, without a message.
+    ASSERT_TRUE(editor->SetCurrentColumn(Column::No));
+    ASSERT_TRUE(editor->SetCell("77"));
+    ASSERT_TRUE(editor->SetCurrentColumn(Column::Op));
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_P(QueryEditorTest, GridRefusesValuesOutsideItsChoices) {
     ASSERT_TRUE(editor->PickCode("Q1"));
     editor->EnterGrid();
