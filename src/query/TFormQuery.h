@@ -36,7 +36,8 @@ namespace query {
 //
 // Writes: each saved line is one row write; Save (header and pending line),
 // Save As (new header and copies of the lines) and Delete (lines and header)
-// are one transaction each. A failed write leaves the rows as they were, keeps
+// are one transaction each, or part of the caller's when one is open (a
+// command that saves a whole query at once). A failed write leaves the rows as they were, keeps
 // the editor's state, and shows one line saying what failed. A line the user
 // did not change is never written back.
 //
