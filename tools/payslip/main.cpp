@@ -10,6 +10,7 @@
 #include "DbCommands.h"
 #include "GuiApplication.h"
 #include "QueryCommands.h"
+#include "QueryEditorCommands.h"
 #include "RunOptions.h"
 #include "SessionOptions.h"
 #include "app/PayslipRunSession.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     queryCommand->require_subcommand(1);
     tool::QueryCommandsJob queryJob;
     tool::AddQueryCommands(*queryCommand, queryJob);
+    tool::QueryEditorCommands queryEditor;
+    tool::AddQueryEditorCommands(*queryCommand, queryEditor);
 
     try {
         app.parse(argc, argv);
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
         if (std::optional<int> status = tool::RunQueryCommand(queryJob)) return *status;
+        if (const int status = tool::RunQueryEditorCommands(queryEditor); status >= 0) return status;
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
         return 2;
