@@ -164,6 +164,12 @@ TEST_F(QueryEditorToolTest, RefusedLinesWriteNothing) {
             EXPECT_EQ(Lines(*c, "BAD").size(), 0u);
             EXPECT_EQ(Lines(*c, "SALES"), sales);
         }
+        // A code longer than the box is refused, never cut to one that names another query.
+        RunResult r = RunTool(Query("delete", "SALESTEAM", d.path, {"--yes"}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "Query code \"SALESTEAM\" is longer than 8 characters\n");
+        EXPECT_EQ(Headers(*c), headers);
+        EXPECT_EQ(Lines(*c, "SALES"), sales);
     }
 }
 

@@ -167,6 +167,15 @@ bool TypeLine(query::TFormQuery& form, const PlannedLine& p, int number) {
     return form.SetCurrentColumn(Column::No);
 }
 
+// The code box takes upper case and at most 8 characters; a longer code is
+// refused rather than cut, so a typo never names another query.
+std::string EditorCode(const std::string& code) {
+    if (util::CharCount(code) > static_cast<std::size_t>(query::TFormQuery::kCodeWidth))
+        throw UsageError("Query code \"" + code + "\" is longer than " +
+                         std::to_string(query::TFormQuery::kCodeWidth) + " characters");
+    return util::ToUpperAscii(code);
+}
+
 }  // namespace
 
 void AddQueryEditorCommands(CLI::App& query, QueryEditorCommands& commands) {
@@ -208,7 +217,7 @@ int RunQuerySave(const SessionOptions& session, const std::string& code, const s
                  const std::vector<std::string>& lines) {
     Editor editor(session, false);
     query::TFormQuery& form = *editor.form;
-    const std::string upper = util::SubText(util::ToUpperAscii(code), 1, query::TFormQuery::kCodeWidth);
+    const std::string upper = EditorCode(code);
     const auto planned = PlanLines(editor.connection(), upper, lines);
     if (!planned) return 1;
 
@@ -248,7 +257,7 @@ int RunQuerySave(const SessionOptions& session, const std::string& code, const s
 
 int RunQueryDelete(const SessionOptions& session, const std::string& code, bool assumeYes) {
     Editor editor(session, assumeYes);
-    const std::string upper = util::SubText(util::ToUpperAscii(code), 1, query::TFormQuery::kCodeWidth);
+    const std::string upper = EditorCode(code);
     editor.form->FormShow();
     if (!editor.Open(upper)) return 1;
     // The editor deletes without asking; a command line that can wipe a query asks first.
@@ -262,7 +271,7 @@ int RunQueryPreview(const SessionOptions& session, const std::string& code, cons
                     const std::string& pngFolder) {
     StartGuiApplication();
     Editor editor(session, false);
-    const std::string upper = util::SubText(util::ToUpperAscii(code), 1, query::TFormQuery::kCodeWidth);
+    const std::string upper = EditorCode(code);
     editor.form->FormShow();
     if (!editor.Open(upper)) return 1;
     int pages = 0;
