@@ -83,6 +83,11 @@ public:
     util::Money Money(int i) const;
     bool Bool(std::string_view name) const;  // true for 1, t, true, T, Y (logical columns)
     std::string Blob(std::string_view name) const;
+    // A literal 0 would otherwise convert to a null name.
+    double Double(int) const = delete;
+    std::int64_t Int(int) const = delete;
+    bool Bool(int) const = delete;
+    std::string Blob(int) const = delete;
 
     class Impl;
     explicit Cursor(std::unique_ptr<Impl> impl);
