@@ -12,6 +12,7 @@
 #include "ToolRunner.h"
 #include "db/Connection.h"
 #include "query/SavedQueries.h"
+#include "support/Shell.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -233,6 +234,41 @@ TEST(ToolQuery, EveryDemoQuerySelectsTheEmployeesItDescribes) {
                 EXPECT_EQ(expected, all);
             else
                 EXPECT_TRUE(expected > 0 && expected < all) << expected << " of " << all;
+        }
+    }
+}
+
+// The editor's listing of each saved query, against a plain count of the
+// user's employees it stands for, less those the listing's year rule leaves
+// out (left before the year's first pay period, joined after its last).
+TEST(ToolQuery, EveryDemoQueryListsTheEmployeesItDescribes) {
+    const std::string base =
+        "SELECT COUNT(*) AS N FROM EMPLOYEE E JOIN EMPSERV S ON S.EMP_NO = E.EMP_NO AND S.USERID = 'ADMIN' "
+        "LEFT JOIN PGRP_TRX J ON J.PAY_GROUP = E.PAY_GROUP AND J.PERIOD = '202401' "
+        "LEFT JOIN PGRP_TRX D ON D.PAY_GROUP = E.PAY_GROUP AND D.PERIOD = '202412' "
+        "WHERE (E.LAST_PAYMENT_DATE IS NULL OR J.START_DATE IS NULL OR E.LAST_PAYMENT_DATE >= J.START_DATE) "
+        "AND (E.HIRED_DATE IS NULL OR D.END_DATE IS NULL OR E.HIRED_DATE <= D.END_DATE)";
+    const std::map<std::string, std::string> meaning{
+        {"SALES", "E.DEPARTMENT_CODE = 'SALES'"},
+        {"RATED", "E.PAY_TYPE IN ('D', 'H')"},
+        {"NEWHIRES", "E.HIRED_DATE >= '2024-01-01'"},
+        {"SENIOR", "S.AGE > 55"},
+        {"LEVY", "E.FUND_LEVY IS NOT NULL"},
+    };
+    const std::string dir = testsupport::MakeTempDir("query-listing");
+    for (const Database& d : Databases()) {
+        SCOPED_TRACE(d.name);
+        for (const auto& [code, condition] : meaning) {
+            SCOPED_TRACE(code);
+            const std::string pdf = dir + "/" + d.name + "-" + code + ".pdf";
+            RunResult preview = RunTool(Session({"query", "preview", code, "--out", pdf}, d.path));
+            ASSERT_EQ(preview.status, 0) << preview.err;
+            const long long expected = Count(*Open(d.path), base + " AND " + condition);
+            EXPECT_GT(expected, 0);
+            const std::string text = testsupport::Shell("pdftotext -layout '" + pdf + "' -");
+            const std::size_t total = text.find("Total Employee");
+            ASSERT_NE(total, std::string::npos) << text;
+            EXPECT_EQ(std::stoll(text.substr(total + 14)), expected);
         }
     }
 }
