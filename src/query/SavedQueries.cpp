@@ -50,9 +50,11 @@ DictionaryEntry ReadEntry(const db::Cursor& r) {
 const char* const kDictionary =
     "SELECT * FROM RTABLE WHERE (database1 = 'EMPLOYEE'  or database1 = 'EMPSERV') and no2 >= 1";
 
-// Runs body inside the caller's transaction, or inside one of its own.
-template <class Body>
-void InTransaction(db::Connection& c, Body body) {
+}  // namespace
+
+const std::array<std::string_view, 5>& ReservedQueryCodes() { return kReserved; }
+
+void Atomically(db::Connection& c, const std::function<void()>& body) {
     if (c.InTransaction()) {
         body();
         return;
@@ -61,10 +63,6 @@ void InTransaction(db::Connection& c, Body body) {
     body();
     tx.Commit();
 }
-
-}  // namespace
-
-const std::array<std::string_view, 5>& ReservedQueryCodes() { return kReserved; }
 
 bool IsReservedQueryCode(std::string_view code) {
     return std::find(kReserved.begin(), kReserved.end(), code) != kReserved.end();
@@ -144,7 +142,7 @@ std::int64_t InsertQueryLine(db::Connection& c, const QueryLine& line) {
     // The next number of the whole table, as an auto-increment column gives,
     // read and used inside one transaction.
     std::int64_t id = 0;
-    InTransaction(c, [&] {
+    Atomically(c, [&] {
         db::Cursor r = c.Query("SELECT max(ID) AS LAST FROM QUERY");
         id = (r.Next() ? r.Int("LAST") : 0) + 1;
         db::Params params = LineParams(line);
@@ -173,7 +171,7 @@ void DeleteQueryLine(db::Connection& c, const std::string& code, std::int64_t id
 }
 
 void DeleteQuery(db::Connection& c, const std::string& code) {
-    InTransaction(c, [&] {
+    Atomically(c, [&] {
         c.Execute("DELETE FROM QUERY WHERE CODE = :CODE", {db::Param::Text("CODE", code)});
         c.Execute("DELETE FROM QUERYHD WHERE CODE = :CODE", {db::Param::Text("CODE", code)});
     });

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ std::optional<DictionaryEntry> FindDictionaryEntry(db::Connection& c, int no2);
 // All choices of one LIST type in ID order; all codes of one CODE category in CODE order.
 std::vector<ListChoice> ReadList(db::Connection& c, const std::string& type);
 std::vector<CodeChoice> ReadCodes(db::Connection& c, const std::string& category);
+
+// Runs body inside the connection's open transaction (a caller that saves a
+// whole query at once), or inside one of its own, committed when body returns.
+void Atomically(db::Connection& c, const std::function<void()>& body);
 
 // Writes. Each is one statement or, where several rows change, runs inside
 // the caller's transaction when there is one and its own otherwise.

@@ -9,23 +9,12 @@
 #include "query/QueryTranslation.h"
 #include "report/engine/RowSource.h"
 #include "report/prepare/QueryRowSource.h"
+#include "ui/ProgressGuard.h"
 #include "ui/UserInterface.h"
 #include "util/Text.h"
 
 namespace query {
 namespace {
-
-// Closes the progress window however the opening ends.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(ui::UserInterface& ui) : ui_(ui) {}
-    ~ProgressGuard() { ui_.CloseProgress(); }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-
-private:
-    ui::UserInterface& ui_;
-};
 
 // Sets a flag back however the scope ends.
 class FlagGuard {
@@ -58,19 +47,6 @@ private:
     report::RowSource& rows_;
     const YearEmploymentFilter& filter_;
 };
-
-// Runs body inside the caller's transaction (a tool that saves a whole query
-// at once), or inside one of its own.
-template <class Body>
-void Atomically(db::Connection& c, Body body) {
-    if (c.InTransaction()) {
-        body();
-        return;
-    }
-    db::Transaction tx(c);
-    body();
-    tx.Commit();
-}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -142,7 +118,7 @@ const std::vector<std::string>& TFormQuery::RelationChoices() {
 }
 
 void TFormQuery::FormShow() {
-    ProgressGuard progress(ui_);
+    ui::ProgressGuard progress(ui_);
     ui_.ShowProgress(5, "Opening Table.Please wait...");
     RefreshCodeList();
     ui_.StepProgress();

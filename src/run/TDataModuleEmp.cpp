@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "host/TSessionContext.h"
+#include "ui/ProgressGuard.h"
 #include "ui/UserInterface.h"
 #include "util/Format.h"
 
@@ -45,18 +46,6 @@ const char* const kEmployeeListHead[] = {
 const char* const kOrderByEmpNo = " order by employee.emp_no ";
 const char* const kOrderByEmpName = " order by employee.emp_name ";
 
-// Closes the progress window however the opening ends.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(ui::UserInterface& ui) : ui_(ui) {}
-    ~ProgressGuard() { ui_.CloseProgress(); }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-
-private:
-    ui::UserInterface& ui_;
-};
-
 // A stored date; a zero date for an empty or unreadable one.
 util::Date DateOrZero(const std::string& iso) { return util::ParseIsoDate(iso).value_or(util::Date{}); }
 
@@ -84,7 +73,7 @@ TDataModuleEmp::TDataModuleEmp(db::Connection& connection, const host::TSessionC
         if (!session_.AccessFilter.empty()) wwTableEmpSql_ += "\n" + session_.AccessFilter;
     }
 
-    ProgressGuard progress(ui_);
+    ui::ProgressGuard progress(ui_);
     ui_.ShowProgress(3, "Opening file wwTableEmp in progress, please wait !");
     // Nothing reads wwTableEmp; opening it proves the table and the filter.
     connection_.Query(wwTableEmpSql_).Next();

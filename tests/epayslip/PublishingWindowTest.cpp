@@ -20,6 +20,7 @@
 #include "epayslip/PayAdviceStore.h"
 #include "host/SettingsFile.h"
 #include "report/engine/PageSink.h"
+#include "support/InjectedFault.h"
 #include "support/PayrollFixture.h"
 #include "support/StandardSession.h"
 #include "support/TestDatabase.h"
@@ -29,6 +30,8 @@
 namespace epayslip {
 namespace {
 
+using testsupport::InjectedFault;
+
 using Kind = ui::ScriptedUserInterface::EventKind;
 using Lines = std::vector<std::string>;
 
@@ -37,45 +40,6 @@ constexpr const char* kDbPassword = "Db-Secret-4471";
 void WriteIni(const std::string& dir, const std::string& text) {
     std::ofstream(dir + "/KORAL.Ini") << text;
 }
-
-std::string Lower(std::string s) { return util::ToLowerAscii(s); }
-
-// Makes every `op` (INSERT, UPDATE or DELETE) on `table` fail with "injected
-// fault", for any connection to that database.
-class InjectedFault {
-public:
-    InjectedFault(db::Connection& c, const std::string& table, const std::string& op) : c_(c), table_(table) {
-        if (c.engine() == db::Engine::PostgreSQL) {
-            c.ExecuteRaw(
-                "CREATE OR REPLACE FUNCTION injected_fault() RETURNS trigger LANGUAGE plpgsql AS "
-                "$$BEGIN RAISE EXCEPTION 'injected fault'; END$$");
-            c.ExecuteRaw("CREATE TRIGGER injected_fault BEFORE " + op + " ON " + Lower(table) +
-                         " FOR EACH ROW EXECUTE FUNCTION injected_fault()");
-            return;
-        }
-        // A trigger lives beside its table: the encrypted tables of a folder
-        // are in the attached database.
-        schema_ = "main";
-        if (c.pathKind() == db::PathKind::FreeTableFolder &&
-            c.Query("SELECT name FROM enc.sqlite_master WHERE type='table' AND upper(name)=:T",
-                    {db::Param::Text("T", table)})
-                .Next())
-            schema_ = "enc";
-        c.ExecuteRaw("CREATE TRIGGER " + schema_ + ".injected_fault BEFORE " + op + " ON " + table +
-                     " BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
-    }
-    ~InjectedFault() {
-        if (c_.engine() == db::Engine::PostgreSQL)
-            c_.ExecuteRaw("DROP TRIGGER injected_fault ON " + Lower(table_));
-        else
-            c_.ExecuteRaw("DROP TRIGGER " + schema_ + ".injected_fault");
-    }
-
-private:
-    db::Connection& c_;
-    std::string table_;
-    std::string schema_;
-};
 
 // What the publishing database holds of one employee.
 struct Published {

@@ -12,6 +12,7 @@
 #include "query/SavedQueries.h"
 #include "query/YearEmploymentFilter.h"
 #include "report/engine/RowSource.h"
+#include "support/InjectedFault.h"
 #include "support/PayrollFixture.h"
 #include "support/StandardSession.h"
 #include "support/TestDatabase.h"
@@ -20,36 +21,10 @@
 
 namespace {
 
+using testsupport::InjectedFault;
+
 using Column = query::TFormQuery::Column;
 using Kind = ui::ScriptedUserInterface::EventKind;
-
-// Makes every write of one kind on a table fail, as a full disk or a lost
-// lock would, until the test ends.
-class InjectedFault {
-public:
-    InjectedFault(db::Connection& c, const std::string& table, const std::string& op) : c_(c), table_(table) {
-        if (c.engine() == db::Engine::PostgreSQL) {
-            c.ExecuteRaw(
-                "CREATE OR REPLACE FUNCTION injected_fault() RETURNS trigger LANGUAGE plpgsql AS "
-                "$$BEGIN RAISE EXCEPTION 'injected fault'; END$$");
-            c.ExecuteRaw("CREATE TRIGGER injected_fault BEFORE " + op + " ON " + util::ToLowerAscii(table) +
-                         " FOR EACH ROW EXECUTE FUNCTION injected_fault()");
-            return;
-        }
-        c.ExecuteRaw("CREATE TRIGGER injected_fault BEFORE " + op + " ON " + table +
-                     " BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
-    }
-    ~InjectedFault() {
-        if (c_.engine() == db::Engine::PostgreSQL)
-            c_.ExecuteRaw("DROP TRIGGER injected_fault ON " + util::ToLowerAscii(table_));
-        else
-            c_.ExecuteRaw("DROP TRIGGER injected_fault");
-    }
-
-private:
-    db::Connection& c_;
-    std::string table_;
-};
 
 // Collects the statements that change rows while it lives.
 class WriteRecorder {

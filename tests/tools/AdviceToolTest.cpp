@@ -19,23 +19,14 @@ using testsupport::Quote;
 using testsupport::RunResult;
 using testsupport::RunTool;
 
-constexpr const char* kTablePassword = "advice-tool-key";
-
-std::string HostDir() {
-    static const std::string dir = [] {
-        std::string d = testsupport::MakeTempDir("advice-host");
-        std::ofstream(d + "/koral.ini") << "[SETTING]\nTablePassword=" << kTablePassword << "\n";
-        return d;
-    }();
-    return dir;
+const testsupport::ToolHost& Host() {
+    static const testsupport::ToolHost host("advice-tool-key");
+    return host;
 }
 
-std::unique_ptr<db::Connection> Open(const std::string& path) {
-    db::ConnectOptions o;
-    o.connectPath = path;
-    o.tablePassword = kTablePassword;
-    return db::Connection::Open(o);
-}
+std::string HostDir() { return Host().dir; }
+
+std::unique_ptr<db::Connection> Open(const std::string& path) { return Host().Open(path); }
 
 struct Databases {
     std::string name;
@@ -45,16 +36,10 @@ struct Databases {
 
 // A payroll and a publishing database path of each engine.
 std::vector<Databases> EnginePairs() {
-    const std::string dir = testsupport::MakeTempDir("advice-dbs");
-    std::vector<Databases> pairs{{"sqlite-file", dir + "/payroll.db", dir + "/portal.db"},
-                                 {"sqlite-folder", dir + "/payroll", dir + "/portal"}};
-    for (const auto& engine : testsupport::AvailableEngines())
-        if (engine.name == "postgresql") {
-            engine.Create(false);
-            const std::string payroll = engine.ConnectPath();
-            engine.Create(false);
-            pairs.push_back({"postgresql", payroll, engine.ConnectPath()});
-        }
+    const std::vector<testsupport::EnginePath> payroll = testsupport::NewDatabasePaths("payroll");
+    const std::vector<testsupport::EnginePath> portal = testsupport::NewDatabasePaths("portal");
+    std::vector<Databases> pairs;
+    for (std::size_t i = 0; i < payroll.size(); ++i) pairs.push_back({payroll[i].name, payroll[i].path, portal[i].path});
     return pairs;
 }
 

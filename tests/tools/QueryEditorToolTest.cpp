@@ -19,44 +19,26 @@ using testsupport::Quote;
 using testsupport::RunResult;
 using testsupport::RunTool;
 
-constexpr const char* kTablePassword = "query-tool-key";
-
-std::string HostDir() {
-    static const std::string dir = [] {
-        std::string d = testsupport::MakeTempDir("query-host");
-        std::ofstream(d + "/koral.ini") << "[SETTING]\nTablePassword=" << kTablePassword << "\n";
-        return d;
-    }();
-    return dir;
+const testsupport::ToolHost& Host() {
+    static const testsupport::ToolHost host("query-tool-key");
+    return host;
 }
 
-struct Database {
-    std::string name;
-    std::string path;
-};
+std::string HostDir() { return Host().dir; }
+
+std::unique_ptr<db::Connection> Open(const std::string& path) { return Host().Open(path); }
+
+using Database = testsupport::EnginePath;
 
 // A fresh demo database of each engine.
 std::vector<Database> DemoDatabases() {
-    const std::string dir = testsupport::MakeTempDir("query-dbs");
-    std::vector<Database> dbs{{"sqlite-file", dir + "/payroll.db"}, {"sqlite-folder", dir + "/payroll"}};
-    for (const auto& engine : testsupport::AvailableEngines())
-        if (engine.name == "postgresql") {
-            engine.Create(false);
-            dbs.push_back({"postgresql", engine.ConnectPath()});
-        }
+    std::vector<Database> dbs = testsupport::NewDatabasePaths("payroll");
     for (const Database& d : dbs) {
         RunResult r = RunTool(
             {"db", "init", "--db", d.path, "--demo", "30", "--period", "202405", "--host-dir", HostDir()});
         EXPECT_EQ(r.status, 0) << d.name << ": " << r.err;
     }
     return dbs;
-}
-
-std::unique_ptr<db::Connection> Open(const std::string& path) {
-    db::ConnectOptions o;
-    o.connectPath = path;
-    o.tablePassword = kTablePassword;
-    return db::Connection::Open(o);
 }
 
 std::vector<std::string> Query(const std::string& command, const std::string& code, const std::string& db,

@@ -36,4 +36,26 @@ RunResult RunTool(const std::vector<std::string>& args, const std::string& env) 
     return r;
 }
 
+ToolHost::ToolHost(const std::string& password) : dir(MakeTempDir("tool-host")), tablePassword(password) {
+    std::ofstream(dir + "/koral.ini") << "[SETTING]\nTablePassword=" << tablePassword << "\n";
+}
+
+std::unique_ptr<db::Connection> ToolHost::Open(const std::string& path) const {
+    db::ConnectOptions o;
+    o.connectPath = path;
+    o.tablePassword = tablePassword;
+    return db::Connection::Open(o);
+}
+
+std::vector<EnginePath> NewDatabasePaths(const std::string& name) {
+    const std::string dir = MakeTempDir(name + "-dbs");
+    std::vector<EnginePath> paths{{"sqlite-file", dir + "/" + name + ".db"}, {"sqlite-folder", dir + "/" + name}};
+    for (const auto& engine : AvailableEngines())
+        if (engine.name == "postgresql") {
+            engine.Create(false);
+            paths.push_back({"postgresql", engine.ConnectPath()});
+        }
+    return paths;
+}
+
 }  // namespace testsupport
