@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace util {
@@ -34,8 +33,6 @@ TFormCalendarView::TFormCalendarView(const Date& today, QWidget* parent)
     calendar_->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     calendar_->setGridVisible(false);
     calendar_->setSelectedDate(ToQDate(model_.CalendarDate()));
-    // The only day set apart is the selected one: today gets no mark of its own.
-    calendar_->setDateTextFormat(QDate::currentDate(), QTextCharFormat());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

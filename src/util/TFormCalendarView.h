@@ -13,7 +13,8 @@ namespace util {
 
 // The calendar picker's window over a TFormCalendar: a month calendar
 // (wwDBMonthCalendar1) filling a resizable window. Only a double click on a
-// day picks it; Enter, Esc and the close box leave DatePicked false.
+// day picks it; Enter, Esc and the close box leave DatePicked false. Qt's
+// month calendar gives today no mark of its own, as the window wants.
 class TFormCalendarView : public QDialog {
     Q_OBJECT
 

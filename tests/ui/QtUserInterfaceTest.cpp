@@ -300,6 +300,17 @@ TEST(QtUserInterface, ProgressWindowShowsTitleTextAndBar) {
     ui.CloseProgress();
 }
 
+TEST(QtUserInterface, ProgressWithAnEmptyRangeIsNoBusyIndicator) {
+    QtUserInterface ui;
+    ui.ShowProgress(0, "Opening file wwTableCode in progress, please wait !");
+    ProgressView view(ui);
+    // Qt draws a bar with an empty range as an endless animation.
+    EXPECT_LT(view.bar.minimum(), view.bar.maximum());
+    EXPECT_TRUE(ui.StepProgress());
+    EXPECT_EQ(view.bar.value(), 0);
+    ui.CloseProgress();
+}
+
 TEST(QtUserInterface, EscOnTheProgressWindowAsksWhetherToStop) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
