@@ -33,8 +33,8 @@ struct PickColumn {
     int widthChars = 0;
 };
 
-PickColumn ParseColumn(const std::string& spec) {
-    const QStringList parts = ToQt(spec).split('\t');
+PickColumn ParseColumn(const std::string& column) {
+    const QStringList parts = ToQt(column).split('\t');
     if (parts.size() < 3) return {parts.value(0), 0};
     bool ok = false;
     const int width = parts[1].trimmed().toInt(&ok);
