@@ -2,8 +2,10 @@
 # target of each folder, in layer order,
 #   TARGET FOLDER [links TARGET...] [files FILE...]
 # where links are the layer targets it links (private or public) and files
-# the headers a header-only target claims inside its folder; every other file
-# of a folder belongs to the folder's one target without a header set.
+# what a target with a header set claims inside its folder: those headers and
+# its own sources, so that a folder can hold a second target for its views.
+# Every other file of a folder belongs to the folder's one target without a
+# header set.
 function(payslip_write_layers file)
   set(kinds STATIC_LIBRARY SHARED_LIBRARY MODULE_LIBRARY OBJECT_LIBRARY INTERFACE_LIBRARY EXECUTABLE)
   set(layerTargets "")
@@ -45,6 +47,18 @@ function(payslip_write_layers file)
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
         list(APPEND files ${relative})
       endforeach()
+      if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(sourceDir ${target} SOURCE_DIR)
+        foreach(source IN LISTS sources)
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceDir} NORMALIZE OUTPUT_VARIABLE absolute)
+          cmake_path(IS_PREFIX sourceDir "${absolute}" NORMALIZE inFolder)
+          if(inFolder)
+            file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${absolute})
+            list(APPEND files ${relative})
+          endif()
+        endforeach()
+      endif()
     endif()
 
     set(line "${target} ${folderOf_${target}}")
