@@ -232,6 +232,8 @@ void PreviewWindow::BuildControls() {
     });
     preview_->installEventFilter(this);
     thumbnails_->installEventFilter(this);
+    preview_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(preview_);
     Refresh();
 }
 
@@ -324,7 +326,7 @@ void PreviewWindow::Refresh() {
         worker_.join();
         rendering_ = false;
     }
-    const int before = preview_ ? thumbnailModel_->rowCount({}) : 0;
+    const int before = thumbnailModel_->rowCount({});
     preview_->PagesAdded();
     thumbnailModel_->Grow();
     const int count = PageCount();
@@ -402,20 +404,27 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
     if (zoom_.mode != PreviewZoom::Mode::Percent) ApplyZoom();
 }
 
-bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            switch (key->key()) {
-                case Qt::Key_PageUp: GoToPage(CurrentPage() - 1); return true;
-                case Qt::Key_PageDown: GoToPage(CurrentPage() + 1); return true;
-                case Qt::Key_Home: GoToPage(0); return true;
-                case Qt::Key_End: GoToPage(PageCount() - 1); return true;
-                default: break;
-            }
-        }
+bool PreviewWindow::NavigateByKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+    switch (key.key()) {
+        case Qt::Key_PageUp: GoToPage(CurrentPage() - 1); return true;
+        case Qt::Key_PageDown: GoToPage(CurrentPage() + 1); return true;
+        case Qt::Key_Home: GoToPage(0); return true;
+        case Qt::Key_End: GoToPage(PageCount() - 1); return true;
+        default: return false;
     }
+}
+
+// The pages and the outline would scroll by these keys: they turn pages.
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && NavigateByKey(static_cast<QKeyEvent&>(*event))) return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Keys no control used (a toolbar button has the focus) reach the window.
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (NavigateByKey(*event)) return event->accept();
+    QMainWindow::keyPressEvent(event);
 }
 
 TextMatch PreviewWindow::FindNext(const QString& text, bool backwards) {

@@ -12,6 +12,7 @@
 #include "report/view/PreviewWidget.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -60,6 +61,7 @@ public:
     // window's status line.
     void Render(std::function<void(PageSink&)> render);
     const GrowingPageStore* Store() const { return store_.get(); }
+    // From Render until the window has shown the render's end.
     bool Rendering() const;
     // The message of the error that ended the render, or empty.
     QString RenderError() const;
@@ -98,10 +100,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();
+    bool NavigateByKey(const QKeyEvent& key);
     void Refresh();
     void ApplyZoom();
     void ShowCurrentPage(int index);
