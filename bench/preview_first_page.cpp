@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const long rssBefore = StatusKb("VmRSS:");
 
     const auto start = Clock::now();
-    window.Render([&](report::PageSink& sink) {
+    window.Render([&](report::GrowingPageStore& sink) {
         // Only the worker uses the connection until the render ends.
         report::PayslipBlocks blocks({connection, session, run, ui});
         report::PreviewPayslips(connection, session, run, ui, sink, "", &blocks);

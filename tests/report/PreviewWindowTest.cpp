@@ -283,6 +283,11 @@ TEST_F(PreviewWindowTest, PagesShowWhileTheRenderGoesOn) {
     auto* save = Child<QToolButton>(window, "savePdf");
     auto* thumbnails = Child<QListView>(window, "thumbnails");
 
+    // Nothing to search yet.
+    QTest::keyClicks(Child<QLineEdit>(window, "findBox"), "E00001");
+    QTest::keyClick(Child<QLineEdit>(window, "findBox"), Qt::Key_Return);
+    EXPECT_EQ(Child<QLabel>(window, "findStatus")->text(), "Not found");
+
     gate.release();
     QTRY_COMPARE(window.PageCount(), 1);
     EXPECT_TRUE(window.Rendering());
@@ -310,10 +315,11 @@ TEST_F(PreviewWindowTest, ClosingMidRenderStopsAndJoinsTheWorker) {
     constexpr int kEmployees = 100000;
     PreviewWindow window("Report", PreviewZoom::FitPage());
     Open(window, nullptr);
-    window.Render([](PageSink& sink) {
+    window.Render([](GrowingPageStore& pages) {
         auto layout = OnePassLayout();
         GeneratedRows rows(kEmployees);
-        Renderer(layout).Run(rows, sink);
+        StoppableRowSource stoppable(rows, pages);
+        Renderer(layout).Run(stoppable, pages);
     });
     QTRY_VERIFY(window.PageCount() >= 1);
     EXPECT_TRUE(window.Rendering()) << "the first page shows long before the last";

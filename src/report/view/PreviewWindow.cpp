@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QIcon>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,7 +61,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= count_) return {};
         if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
-        if (role == Qt::DecorationRole) return Picture(index.row());
+        if (role == Qt::DecorationRole) {
+            // The same picture when selected: a tinted page is hard to read;
+            // the highlighted number below marks the selection.
+            QIcon icon;
+            QPixmap picture = Picture(index.row());
+            icon.addPixmap(picture, QIcon::Normal);
+            icon.addPixmap(picture, QIcon::Selected);
+            return icon;
+        }
         return {};
     }
 
@@ -82,13 +91,13 @@ private:
             painter.drawRect(0, 0, kWidth - 1, height - 1);
         }
         auto* pixmap = new QPixmap(QPixmap::fromImage(image));
-        cache_.insert(row, pixmap);
+        cache_.insert(row, pixmap, static_cast<qsizetype>(image.sizeInBytes() / 1024));
         return *pixmap;
     }
 
     const PageProvider* pages_ = nullptr;
     int count_ = 0;
-    mutable QCache<int, QPixmap> cache_{200};
+    mutable QCache<int, QPixmap> cache_{4096};  // kilobytes: about 80 pictures
     mutable PagePainter painter_;
 };
 
@@ -249,7 +258,7 @@ void PreviewWindow::SetPages(const PageProvider* pages) {
     GoToPage(0);
 }
 
-void PreviewWindow::Render(std::function<void(PageSink&)> render) {
+void PreviewWindow::Render(std::function<void(GrowingPageStore& pages)> render) {
     StopRender();
     pages_ = nullptr;
     preview_->SetPages(nullptr);
@@ -436,7 +445,7 @@ TextMatch PreviewWindow::FindNext(const QString& text, bool backwards) {
     }
     searched_ = text;
     match_ = {};
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && count > 0) {
         auto before = [](const TextMatch& a, const TextMatch& b) {
             return a.run < b.run || (a.run == b.run && a.from < b.from);
         };

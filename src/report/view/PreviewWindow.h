@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "report/engine/PageSink.h"
+#include "report/view/GrowingPageStore.h"
 #include "report/view/PreviewWidget.h"
 
 class QComboBox;
@@ -22,7 +23,6 @@ class QToolButton;
 
 namespace report {
 
-class GrowingPageStore;
 class ThumbnailModel;
 
 // How the pages are scaled: to a percentage, or to fit the view.
@@ -53,13 +53,14 @@ public:
     ~PreviewWindow() override;
 
     void SetPages(const PageProvider* pages);
-    // Runs render(sink) on a worker thread into a store the window owns. The
-    // render must end by an exception when the sink's AddPage throws
-    // RenderStopped; wrapping its rows in a StoppableRowSource on Store()
+    // Runs render(pages) on a worker thread into a store the window owns.
+    // The render must end by an exception when the store's AddPage throws
+    // RenderStopped; wrapping its rows in a StoppableRowSource on the store
     // ends it sooner. Everything render uses must outlive the window or be
-    // owned by the function. Its errors end the render and show in the
-    // window's status line.
-    void Render(std::function<void(PageSink&)> render);
+    // owned by the function; it runs off the GUI thread, so it must not touch
+    // widgets (no message boxes of a Qt user interface). Its errors end the
+    // render and show in the window's status line.
+    void Render(std::function<void(GrowingPageStore& pages)> render);
     const GrowingPageStore* Store() const { return store_.get(); }
     // From Render until the window has shown the render's end.
     bool Rendering() const;
