@@ -20,12 +20,23 @@ public:
     virtual void Finish() {}
 };
 
+struct PageSizeMm {
+    double width = 0;
+    double height = 0;
+};
+
 // Random access to pages, as a preview shows them.
 class PageProvider {
 public:
     virtual ~PageProvider() = default;
     virtual int PageCount() const = 0;
     virtual const Page& PageAt(int index) const = 0;  // from 0
+    // A preview lays out every page by its size; a provider that keeps its
+    // pages packed answers this without unpacking one.
+    virtual PageSizeMm PageSize(int index) const {
+        const Page& page = PageAt(index);
+        return {page.width, page.height};
+    }
 };
 
 // Keeps every page in memory: tests and short reports.
