@@ -1,5 +1,8 @@
 #include "BenchDemo.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +12,16 @@
 #include "demo/DemoGenerator.h"
 
 namespace bench {
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::string(key).size(), nullptr, 10);
+    return -1;
+}
 
 DemoDatabase::DemoDatabase(const std::string& name, int employees, const std::string& period,
                            const std::string& dir, const std::string& pg)

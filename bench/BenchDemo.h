@@ -1,11 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "db/Connection.h"
 
 namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since);
+
+// A "VmHWM:"-style line of /proc/self/status, in kB; -1 when absent.
+long StatusKb(const char* key);
 
 // A new demo employer for one benchmark size: an SQLite file in dir, or a
 // schema of its own on the PostgreSQL server pg (dropped again at the end).
