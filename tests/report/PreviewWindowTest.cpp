@@ -288,26 +288,28 @@ TEST_F(PreviewWindowTest, PagesShowWhileTheRenderGoesOn) {
     QTest::keyClick(Child<QLineEdit>(window, "findBox"), Qt::Key_Return);
     EXPECT_EQ(Child<QLabel>(window, "findStatus")->text(), "Not found");
 
+    // The window hears of new pages through its event queue, so the tests
+    // wait for what it shows, not only for the store.
     gate.release();
     QTRY_COMPARE(window.PageCount(), 1);
     EXPECT_TRUE(window.Rendering());
-    EXPECT_EQ(pageBox->text(), "1 of 1");
+    QTRY_COMPARE(pageBox->text(), QString("1 of 1"));
     EXPECT_FALSE(save->isEnabled()) << "saving waits for the last page";
     EXPECT_TRUE(window.Store()->PageAt(0).HasText("Name of E00001"));
 
     gate.release(2);
     QTRY_COMPARE(window.PageCount(), 3);
-    EXPECT_EQ(pageBox->text(), "1 of 3") << "the page shown stays while pages arrive";
-    EXPECT_EQ(thumbnails->model()->rowCount(), 3);
+    QTRY_COMPARE(thumbnails->model()->rowCount(), 3);
+    QTRY_COMPARE(pageBox->text(), QString("1 of 3"));  // the page shown stays while pages arrive
     QTest::mouseClick(Child<QToolButton>(window, "lastPage"), Qt::LeftButton);
     EXPECT_EQ(pageBox->text(), "3 of 3");
 
     gate.release(2);
     QTRY_VERIFY(!window.Rendering());
     EXPECT_EQ(window.PageCount(), 5);
-    EXPECT_EQ(pageBox->text(), "3 of 5");
-    EXPECT_TRUE(save->isEnabled());
-    EXPECT_EQ(Child<QLabel>(window, "renderStatus")->text(), "5 pages");
+    QTRY_COMPARE(pageBox->text(), QString("3 of 5"));
+    QTRY_VERIFY(save->isEnabled());
+    QTRY_COMPARE(Child<QLabel>(window, "renderStatus")->text(), QString("5 pages"));
     EXPECT_TRUE(window.RenderError().isEmpty());
 }
 
