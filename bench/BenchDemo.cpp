@@ -15,6 +15,25 @@ namespace bench {
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+host::TSessionContext AdminSession(const std::string& period) {
+    host::TSessionContext session;
+    session.UserId = "ADMIN";
+    session.Period = period;
+    session.Year = period.substr(0, 4);
+    session.Cycle = "E";
+    return session;
+}
+
+run::RunParameters WholeEmployeeRange(db::Connection& c) {
+    run::RunParameters run;
+    run.DBRadioGroupSort = 0;
+    auto range = c.Query("SELECT MIN(EMP_NO) AS A, MAX(EMP_NO) AS B FROM EMPLOYEE");
+    range.Next();
+    run.wwDBLookupComboDlg1 = range.Text("A");
+    run.wwDBLookupComboDlg2 = range.Text("B");
+    return run;
+}
+
 long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -5,12 +5,19 @@
 #include <string>
 
 #include "db/Connection.h"
+#include "host/TSessionContext.h"
+#include "run/RunParameters.h"
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since);
+
+// The demo's first user on the end-month run of period.
+host::TSessionContext AdminSession(const std::string& period);
+// Run parameters of sort 0 over every employee of the database.
+run::RunParameters WholeEmployeeRange(db::Connection& c);
 
 // A "VmHWM:"-style line of /proc/self/status, in kB; -1 when absent.
 long StatusKb(const char* key);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
@@ -96,16 +97,8 @@ int main(int argc, char** argv) {
     options.period = period;
     demo::GenerateDemo(*c, options);
 
-    host::TSessionContext session;
-    session.UserId = "ADMIN";
-    session.Period = period;
-    session.Year = period.substr(0, 4);
-    session.Cycle = "E";
-    run::RunParameters run;
-    auto range = c->Query("SELECT MIN(EMP_NO) AS A, MAX(EMP_NO) AS B FROM EMPLOYEE");
-    range.Next();
-    run.wwDBLookupComboDlg1 = range.Text("A");
-    run.wwDBLookupComboDlg2 = range.Text("B");
+    host::TSessionContext session = bench::AdminSession(period);
+    run::RunParameters run = bench::WholeEmployeeRange(*c);
     ui::ScriptedUserInterface ui;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int qtArgc = 1;

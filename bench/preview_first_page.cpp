@@ -65,17 +65,8 @@ int main(int argc, char** argv) {
 
     bench::DemoDatabase demoDb("preview_first_page", employees, period, dir, "");
     db::Connection& connection = demoDb.connection();
-    host::TSessionContext session;
-    session.UserId = "ADMIN";
-    session.Period = period;
-    session.Year = period.substr(0, 4);
-    session.Cycle = "E";
-    run::RunParameters run;
-    run.DBRadioGroupSort = 0;
-    auto range = connection.Query("SELECT MIN(EMP_NO) AS A, MAX(EMP_NO) AS B FROM EMPLOYEE");
-    range.Next();
-    run.wwDBLookupComboDlg1 = range.Text("A");
-    run.wwDBLookupComboDlg2 = range.Text("B");
+    host::TSessionContext session = bench::AdminSession(period);
+    run::RunParameters run = bench::WholeEmployeeRange(connection);
     ui::ScriptedUserInterface ui;
     if (!worktable::BuildPayslipLines(connection, session, run, ui)) {
         std::cerr << "build failed\n";

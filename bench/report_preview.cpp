@@ -69,17 +69,8 @@ int RunSize(int employees, const std::string& period, const std::string& dir, co
     db::Connection* c = &demoDb.connection();
     const double generate = demoDb.generateSeconds();
 
-    host::TSessionContext session;
-    session.UserId = "ADMIN";
-    session.Period = period;
-    session.Year = period.substr(0, 4);
-    session.Cycle = "E";
-    run::RunParameters run;
-    run.DBRadioGroupSort = 0;
-    auto range = c->Query("SELECT MIN(EMP_NO) AS A, MAX(EMP_NO) AS B FROM EMPLOYEE");
-    range.Next();
-    run.wwDBLookupComboDlg1 = range.Text("A");
-    run.wwDBLookupComboDlg2 = range.Text("B");
+    host::TSessionContext session = bench::AdminSession(period);
+    run::RunParameters run = bench::WholeEmployeeRange(*c);
     ui::ScriptedUserInterface ui;
 
     // Benchmarks draw without a display; the engine needs a QGuiApplication.

@@ -725,14 +725,14 @@ bool TFormQuery::Close() {
     // Whatever was not saved is dropped.
     for (GridLine& l : lines_) l.modified = false;
     if (!codeBox_.empty()) {
-        if (!ValidateQuery()) return false;
+        std::optional<std::string> where = ValidatedCondition();
+        if (!where) return false;
         std::optional<int> choice =
             ui_.PickFromList("What to do with this query ?", {"CHOICE\t30\tCHOICE"}, {{kUseQuery}, {kKeepQuery}});
         if (choice && *choice == 0) {
-            const std::string where = BuildQueryCondition(connection_, codeBox_, session_.Period);
             session_.QueryCode = codeBox_ + (session_.AccessFilter.empty() ? "" : " (AR)");
             if (mainWindow_) mainWindow_->SetStatusText(2, "Query: " + session_.QueryCode);
-            session_.QueryWhere = where;
+            session_.QueryWhere = std::move(*where);
             session_.QueryDescription = descriptionBox_;
         }
     }
@@ -758,7 +758,9 @@ std::string TFormQuery::PreviewStatement(const std::string& fragment) {
            fragment + "ORDER BY EMPLOYEE.EMP_NAME";
 }
 
-bool TFormQuery::ValidateQuery() {
+bool TFormQuery::ValidateQuery() { return ValidatedCondition().has_value(); }
+
+std::optional<std::string> TFormQuery::ValidatedCondition() {
     const std::string code = codeBox_;
     // Empty lines go first, stored ones in one transaction.
     std::vector<std::int64_t> empty;
@@ -771,7 +773,7 @@ bool TFormQuery::ValidateQuery() {
             });
         } catch (const std::exception& e) {
             ReportWriteFailure("Empty lines not removed: ", e);
-            return false;
+            return std::nullopt;
         }
     }
     std::erase_if(lines_, [](const GridLine& l) { return IsEmptyLine(l.line) && (l.line.ID != 0 || !l.modified); });
@@ -782,7 +784,7 @@ bool TFormQuery::ValidateQuery() {
         fragment = BuildQueryCondition(connection_, code, session_.Period);
     } catch (const QueryError& e) {
         ui_.ShowError(e.what());
-        return false;
+        return std::nullopt;
     }
     const std::string statement = ValidationStatement(fragment);
     try {
@@ -792,23 +794,17 @@ bool TFormQuery::ValidateQuery() {
         std::string shown = statement;
         shown.replace(shown.find(":USERID"), 7, "'" + session_.UserId + "'");
         ui_.ShowError("Invalid Query String Found ! " + shown);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return fragment;
 }
 
 bool TFormQuery::PreviewQuery(const ShowListing& show) {
     if (!SaveCurrentLine()) return false;
-    if (!ValidateQuery()) return false;
+    const std::optional<std::string> fragment = ValidatedCondition();
+    if (!fragment) return false;
     FlagGuard disabled(previewEnabled_, false);
-    std::string fragment;
-    try {
-        fragment = BuildQueryCondition(connection_, codeBox_, session_.Period);
-    } catch (const QueryError& e) {
-        ui_.ShowError(e.what());
-        return false;
-    }
-    report::QueryRowSource rows(connection_, PreviewStatement(fragment), {db::Param::Text("USERID", session_.UserId)});
+    report::QueryRowSource rows(connection_, PreviewStatement(*fragment), {db::Param::Text("USERID", session_.UserId)});
     // Opened by FormShow; a caller without the window's show step gets it here.
     if (!yearFilter_.IsOn()) yearFilter_.Open(connection_, session_.Year);
     FilteredRows filtered(rows, yearFilter_);

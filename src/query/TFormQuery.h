@@ -198,6 +198,9 @@ public:
     static std::string EmployeeListStatement(const std::string& accessFilter, bool byName);
 
 private:
+    // ValidateQuery's work: the translated condition once it has run, so
+    // that Preview and Close use it without translating the query again.
+    std::optional<std::string> ValidatedCondition();
     GridLine* Current();
     std::string Code() const;  // the code the grid's lines belong to
     void ShowQuery(const QueryHeader& header);
