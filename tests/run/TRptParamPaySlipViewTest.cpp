@@ -434,6 +434,40 @@ TEST_P(RunDialogViewTest, AFailingActionShowsOneErrorAndKeepsTheDialog) {
     EXPECT_EQ(actions.calls, Calls{"ViewPayAdvices"});  // usable again
 }
 
+TEST_P(RunDialogViewTest, FailuresOutsideTheButtonsAreShownOnce) {
+    struct Case {
+        const char* name;
+        const char* dropped;  // after the show
+        std::function<void()> step;
+        bool staysOpen;
+    };
+    const std::vector<Case> cases = {
+        // The lists stay empty until a sort change succeeds; the dialog stays.
+        {"sort change", "CODE", [this] { Click("DBRadioGroupSortItem9"); }, true},
+        // The options cannot be saved: the user is told, and a lost database
+        // must not keep him in the dialog.
+        {"close with a changed option", "PAYPARA1",
+         [this] {
+             ShowPage("PrintOptions");
+             Click("wwCheckBoxSick");
+             Click("BitBtn1");
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();  // a database of its own: each case drops a table
+        Open();
+        c->Execute(std::string("DROP TABLE ") + k.dropped);
+        MessageBoxes boxes;
+        k.step();
+        QTest::qWait(20);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(view->isVisible(), k.staysOpen);
+    }
+}
+
 TEST_P(RunDialogViewTest, WhileAnActionRunsNoSecondOneStartsAndTheDialogStays) {
     std::vector<bool> enabled;
     actions.onCall = [&](const std::string& step) {
