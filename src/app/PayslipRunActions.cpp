@@ -44,7 +44,17 @@ void PayslipRunActions::GeneratePayAdvices(const run::RunParameters& parameters)
                                       .steps = &blocks,
                                       .publisher = publishing.get(),
                                       .afterPaint = {}};
-    lastGenerate_ = epayslip::GeneratePayAdvices(context);
+    // The dialog shows where the uploads got to, also after a failed run.
+    auto keepStatus = [&] {
+        if (publishing && !publishing->StatusText().empty()) processStatus_ = publishing->StatusText();
+    };
+    try {
+        lastGenerate_ = epayslip::GeneratePayAdvices(context);
+    } catch (...) {
+        keepStatus();
+        throw;
+    }
+    keepStatus();
 }
 
 void PayslipRunActions::ClearPayAdvices(const run::RunParameters& parameters) {

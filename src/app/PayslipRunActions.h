@@ -37,6 +37,8 @@ public:
     void ViewPayAdvices(const run::RunParameters& parameters) override;
     void DeleteResignedStaff() override;
     bool ConfirmUserPassword(const std::string& userId) override;
+    // The last upload's status of a publishing run; it stays until an upload writes another.
+    std::string ProcessStatus() const override { return processStatus_; }
 
     // Replaces the whole preview step, e.g. by nothing for a build-only run.
     void SetPreview(std::function<void(const run::RunParameters&)> preview) { preview_ = std::move(preview); }
@@ -80,6 +82,7 @@ private:
     report::PreviewResult lastPreview_;
     epayslip::GenerateSummary lastGenerate_;
     long long linesWritten_ = 0;
+    std::string processStatus_;
 };
 
 }  // namespace app

@@ -42,6 +42,10 @@ public:
     // The user-login check before Generate at PasswordBeforeGenerate sites: true only when
     // the user confirmed the password of userId.
     virtual bool ConfirmUserPassword(const std::string& userId) = 0;
+
+    // The last status text of the publishing uploads, which the dialog shows
+    // under "Process Status"; empty until an upload wrote one.
+    virtual std::string ProcessStatus() const { return {}; }
 };
 
 }  // namespace run

@@ -1,5 +1,6 @@
 #include "run/TRptParamPaySlip.h"
 
+#include <exception>
 #include <optional>
 
 #include "db/Connection.h"
@@ -160,6 +161,17 @@ bool TRptParamPaySlip::ChooseOutputFolder() {
     parameters_.wwDbEdtLocation = WithTrailingDelimiter(*folder);
     return true;
 }
+
+bool TRptParamPaySlip::RunGuarded(const std::function<bool()>& step) {
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        ui_.ShowError(e.what());
+        return false;
+    }
+}
+
+std::string TRptParamPaySlip::ProcessStatus() const { return actions_.ProcessStatus(); }
 
 bool TRptParamPaySlip::PickRangeValue(const std::string& caption, std::string& field) {
     const auto rows = dataModuleEmp_->PickRows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,15 @@ public:
     // The pick lists of the From and To fields; false when nothing was picked.
     bool PickFrom();
     bool PickTo();
+
+    // Runs a step the window started (an action, a sort change, a pick) so
+    // that a failure ends it with one error box showing its text instead of
+    // leaving the dialog; the dialog stays usable. The step's result, false
+    // after a failure.
+    bool RunGuarded(const std::function<bool()>& step);
+
+    // The text of the "Process Status" group (lbl1), as the uploads left it.
+    std::string ProcessStatus() const;
 
 private:
     enum DirtyField : unsigned { kSort = 1, kAnnualLeave = 2, kSickLeave = 4, kMessage = 8 };

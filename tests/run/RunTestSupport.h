@@ -100,6 +100,7 @@ public:
     bool confirmPassword = false;
     std::vector<run::RunParameters> seen;
     std::function<void(const std::string& step)> onCall;
+    std::string processStatus;  // what the uploads of the last action left
 
     bool BuildPayslipLines(const run::RunParameters& p) override {
         Record("BuildPayslipLines", p);
@@ -114,6 +115,7 @@ public:
         Record("ConfirmUserPassword:" + userId, {});
         return confirmPassword;
     }
+    std::string ProcessStatus() const override { return processStatus; }
 
 private:
     void Record(const std::string& step, const run::RunParameters& p) {
