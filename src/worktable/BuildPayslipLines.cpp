@@ -186,10 +186,13 @@ bool RunBuild(db::Connection& c, const host::TSessionContext& session, const run
 
         lines.Start(employee);
         bool processed = false;
-        for (const PayrollRow& r : employeeRows) {
-            if (!ui.StepProgress()) {
+        for (std::size_t i = 0; i < employeeRows.size(); ++i) {
+            const PayrollRow& r = employeeRows[i];
+            // A stop takes effect between employees: an employee cut after
+            // some of its rows would print as a whole but wrong payslip.
+            if (!stopped && !ui.StepProgress()) {
                 stopped = true;
-                break;
+                if (i == 0) break;
             }
             ui.ShowProgress(static_cast<int>(total), "Process Trx Record : " + r.EMPCODE);
             PayrollDetails details = data.TakeDetails(r);

@@ -542,18 +542,22 @@ TEST_P(BuildTest, StopFinalizesTheLastEmployeeOnce) {
     EXPECT_TRUE(Lines("E0002").empty());
 }
 
-TEST_P(BuildTest, StopBetweenAnEmployeesRowsFinalizesWhatWasDone) {
+TEST_P(BuildTest, StopBetweenAnEmployeesRowsFinishesThatEmployee) {
     params.RadioGroup1 = 4;
     params.CycleCode = "M,E";
     seed->Employee("E0001", "M");
+    seed->Employee("E0002", "M");
     // Rows come in cycle order: E before M.
     seed->Payroll("E0001", "E", {{"BASIC", "700"}});
-    seed->Payroll("E0001", "M");
+    seed->Payroll("E0001", "M", {{"BASIC", "300"}});
+    seed->Payroll("E0002", "E");
     ui.RequestStopAtStep(2, true);
     ASSERT_TRUE(Build());
-    auto lines = Lines();
+    EXPECT_TRUE(summary.cancelled);
+    auto lines = Lines("E0001");
     EXPECT_EQ(CodesOf(lines), Concat({"A00"}, Fillers(2)));
-    EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT1"), 700);
+    EXPECT_DOUBLE_EQ(Code(lines, "A00").Number("AMT1"), 1000);
+    EXPECT_TRUE(Lines("E0002").empty());
 }
 
 TEST_P(BuildTest, MissingTableFailsBeforeTouchingLines) {
