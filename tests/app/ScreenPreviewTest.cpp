@@ -223,6 +223,36 @@ TEST_P(ScreenPreviewTest, ARenderFailureShowsInTheWindowAndEndsThePreviewNormall
     EXPECT_EQ(payslip->actions().lastPreview().pages, 0);
 }
 
+TEST_P(ScreenPreviewTest, WhatTheRenderTellsShowsOverThePreviewWhileItGoesOn) {
+    MakeDemo(5);
+    ui::QtUserInterface ui;
+    auto payslip = Open(ui);
+    // A relay delay that is no number: the preparation says so and goes on.
+    connection_->Execute("INSERT INTO CUSTOM (ID, PROGRAM, PARAMETER_VALUE) VALUES (1, 'RELAY', :V)",
+                         {db::Param::Text("V", "soon")});
+
+    std::vector<std::string> boxes;
+    bool boxOverPreview = false;
+    int pages = 0;
+    OnPreviewWindow preview([&](report::PreviewWindow& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            boxOverPreview = box->parentWidget() != nullptr && box->parentWidget()->window() == &window;
+            box->accept();
+            return false;
+        }
+        if (window.Rendering() || boxes.empty()) return false;
+        pages = window.PageCount();
+        window.close();
+        return true;
+    });
+    ASSERT_TRUE(payslip->dialog().PreviewRun());
+    ASSERT_TRUE(preview.Done());
+    EXPECT_EQ(boxes, std::vector<std::string>{"'soon' is not a valid integer value"});
+    EXPECT_TRUE(boxOverPreview);
+    EXPECT_GT(pages, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ScreenPreviewTest, testing::ValuesIn(testsupport::AvailableEngines()),
                          testsupport::EngineName());
 
