@@ -36,7 +36,6 @@ void ShowScreenPreview(PayslipRunActions& actions, const run::RunParameters& par
     RenderUserInterface renderUi;
     report::PreviewWindow window(kPreviewCaption, report::PreviewZoom::FitWidth(), over);
     window.setWindowModality(Qt::ApplicationModal);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
 
     // What the render tells shows over the preview, on this thread; a box
     // waiting for its OK holds the next ones back.
