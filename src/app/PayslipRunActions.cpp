@@ -22,11 +22,22 @@ bool PayslipRunActions::BuildPayslipLines(const run::RunParameters& parameters) 
 
 void PayslipRunActions::PrepareAndPreview(const run::RunParameters& parameters) {
     if (preview_) return preview_(parameters);
-    if (!output_) throw std::runtime_error("Preview is not available in this version");
-    std::unique_ptr<report::PageSink> device = output_();
-    report::PayslipBlocks blocks({connection_, session_, parameters, ui_});
-    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui_, *device, settings_.siteMailbox,
+    if (output_) {
+        std::unique_ptr<report::PageSink> device = output_();
+        RenderPreview(parameters, *device, ui_);
+        return;
+    }
+    if (!screen_) throw std::runtime_error("Preview is not available in this version");
+    screen_(parameters);
+}
+
+report::PreviewResult PayslipRunActions::RenderPreview(const run::RunParameters& parameters,
+                                                       report::PageSink& output, ui::UserInterface& ui) {
+    lastPreview_ = {};
+    report::PayslipBlocks blocks({connection_, session_, parameters, ui});
+    lastPreview_ = report::PreviewPayslips(connection_, session_, parameters, ui, output, settings_.siteMailbox,
                                            &blocks);
+    return lastPreview_;
 }
 
 void PayslipRunActions::GeneratePayAdvices(const run::RunParameters& parameters) {

@@ -23,9 +23,9 @@ class UserInterface;
 
 namespace app {
 
-// The run dialog's actions wired to the folders that carry them out. The
-// screen preview comes with the main window: until then Preview needs an
-// output device from the caller.
+// The run dialog's actions wired to the folders that carry them out. Preview
+// goes to an output device the caller sets, else to the screen preview the
+// desktop installs (app/ScreenPreview.h); with neither it fails.
 class PayslipRunActions : public run::RunActions {
 public:
     PayslipRunActions(db::Connection& connection, const host::TSessionContext& session, ui::UserInterface& ui);
@@ -46,6 +46,17 @@ public:
     // pages); made when the preview starts, after the build.
     using OutputFactory = std::function<std::unique_ptr<report::PageSink>()>;
     void SetPreviewOutput(OutputFactory output) { output_ = std::move(output); }
+    // Shows the report on the screen when no output device is set; it renders
+    // through RenderPreview.
+    using ScreenPreview = std::function<void(const run::RunParameters&)>;
+    void SetScreenPreview(ScreenPreview screen) { screen_ = std::move(screen); }
+    // Preparation, run options and the report rendered into output, the
+    // report window released at the end also on failure. Everything it asks
+    // or tells goes to ui, so that it can run on a render thread with a ui of
+    // that thread; the caller makes sure nothing else uses the connection
+    // meanwhile. Errors propagate.
+    report::PreviewResult RenderPreview(const run::RunParameters& parameters, report::PageSink& output,
+                                        ui::UserInterface& ui);
     // The installation the pay advices need: its folder (settings file of the
     // publishing path) and settings (owner password, logins, site mailbox).
     void SetInstallation(std::string hostDir, host::Settings settings) {
@@ -64,6 +75,10 @@ public:
     // The device the purge's log report goes to; none: no report.
     void SetPurgeLogOutput(OutputFactory output) { purgeLogOutput_ = std::move(output); }
 
+    const host::TSessionContext& session() const { return session_; }
+    ui::UserInterface& ui() { return ui_; }
+    const std::string& hostDir() const { return hostDir_; }
+
     long long linesWritten() const { return linesWritten_; }
     const report::PreviewResult& lastPreview() const { return lastPreview_; }
     const epayslip::GenerateSummary& lastGenerate() const { return lastGenerate_; }
@@ -74,6 +89,7 @@ private:
     ui::UserInterface& ui_;
     std::function<void(const run::RunParameters&)> preview_;
     OutputFactory output_;
+    ScreenPreview screen_;
     std::string hostDir_;
     host::Settings settings_;
     std::function<bool(const std::string&)> confirmPassword_;

@@ -8,6 +8,7 @@
 
 #include "AdviceCommands.h"
 #include "DbCommands.h"
+#include "LoginCommands.h"
 #include "GuiApplication.h"
 #include "QueryCommands.h"
 #include "QueryEditorCommands.h"
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
     tool::QueryEditorCommands queryEditor;
     tool::AddQueryEditorCommands(*queryCommand, queryEditor);
 
+    auto* loginCommand = app.add_subcommand("login", "user logins of password sites");
+    loginCommand->require_subcommand(1);
+    tool::LoginCommands loginJob;
+    tool::AddLoginCommands(*loginCommand, loginJob);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -184,6 +190,7 @@ int main(int argc, char** argv) {
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
         if (std::optional<int> status = tool::RunQueryCommand(queryJob)) return *status;
+        if (std::optional<int> status = tool::RunLoginCommand(loginJob)) return *status;
         if (const int status = tool::RunQueryEditorCommands(queryEditor); status >= 0) return status;
     } catch (const tool::UsageError& e) {
         std::cerr << e.what() << "\n";
