@@ -9,6 +9,7 @@
 #include "AdviceCommands.h"
 #include "DbCommands.h"
 #include "GuiApplication.h"
+#include "GuiCommands.h"
 #include "QueryCommands.h"
 #include "QueryEditorCommands.h"
 #include "RunOptions.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
     tool::QueryEditorCommands queryEditor;
     tool::AddQueryEditorCommands(*queryCommand, queryEditor);
 
+    tool::GuiJob guiJob;
+    tool::AddGuiCommand(app, guiJob);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -183,6 +187,7 @@ int main(int argc, char** argv) {
         if (clearCommand->parsed()) return tool::RunClear(clearSession, clearRun, assumeYes);
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
+        if (guiJob.command->parsed()) return tool::RunGui(guiJob);
         if (std::optional<int> status = tool::RunQueryCommand(queryJob)) return *status;
         if (const int status = tool::RunQueryEditorCommands(queryEditor); status >= 0) return status;
     } catch (const tool::UsageError& e) {
