@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -258,6 +259,14 @@ QPoint TFormMainView::QueryMenuPoint() const {
 }
 
 void TFormMainView::ShowQueryMenu() { popupMenu4_->popup(QueryMenuPoint()); }
+
+void TFormMainView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TFormMainView::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) CentreOnScreen();

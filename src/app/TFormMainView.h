@@ -62,6 +62,8 @@ public:
     QPoint QueryMenuPoint() const;
 
 protected:
+    // Esc does not close the window: closing it ends the whole session.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -182,6 +182,12 @@ TEST_P(MainWindowTest, PayslipOpensTheRunDialogAfterTheDiagnosticMessages) {
     }
 }
 
+TEST_P(MainWindowTest, EscDoesNotEndTheSession) {
+    Open();
+    QTest::keyClick(view_.get(), Qt::Key_Escape);
+    EXPECT_TRUE(view_->isVisible());
+}
+
 TEST_P(MainWindowTest, QueryButtonOpensItsMenu32PixelsAboveTheButtonsLowerEdge) {
     Open();
     QToolButton& query = Button("QueryGntor");

@@ -59,7 +59,10 @@ public:
         try {
             shoot();
         } catch (const std::exception& e) {
-            std::cerr << "the window " << window << " did not open: " << e.what() << "\n";
+            std::string why = e.what();
+            for (char& c : why)
+                if (c == '\r' || c == '\n') c = ' ';
+            std::cerr << "the window " << window << " did not open: " << why << "\n";
             failed_ = true;
         }
         Settle();
@@ -201,8 +204,18 @@ int TakeScreenshots(const SessionOptions& options, const std::filesystem::path& 
         dialog.FormShow();
         report::GrowingPageStore store;
         models.actions().SetPreviewOutput([&] { return std::make_unique<ForwardingSink>(store); });
-        if (!dialog.PreviewRun() || store.PageCount() == 0)
-            throw std::runtime_error("the run has no payslip to show");
+        const std::size_t shown = quiet.Events().size();
+        if (!dialog.PreviewRun() || store.PageCount() == 0) {
+            // What the run told its user says best why there is nothing to show.
+            std::string why = "the run has no payslip to show";
+            for (std::size_t i = shown; i < quiet.Events().size(); ++i) {
+                const auto& event = quiet.Events()[i];
+                if (event.kind == ui::ScriptedUserInterface::EventKind::Error ||
+                    event.kind == ui::ScriptedUserInterface::EventKind::Message)
+                    why = event.text;
+            }
+            throw std::runtime_error(why);
+        }
         report::PreviewWindow preview("Preview", report::PreviewZoom::FitWidth());
         preview.SetPages(&store);
         preview.resize(1024, 768);
