@@ -172,7 +172,7 @@ TFormMainView::TFormMainView(host::Session& session, ui::QtUserInterface& ui, QW
         panel->setObjectName(QString("StatusPanel%1").arg(i + 1));
         panel->setFixedWidth(kPanelWidths[i]);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setIndent(3);
+        panel->setIndent(2);
         statusBar1_->addWidget(panel);
         panels_[i] = panel;
     }
@@ -207,7 +207,12 @@ QString TFormMainView::StatusPanelText(int panel) const { return panels_.at(stat
 void TFormMainView::Refresh() {
     const host::TFormMain& m = session_.mainWindow();
     setWindowTitle(ToQt(m.Caption()));
-    for (std::size_t i = 0; i < panels_.size(); ++i) panels_[i]->setText(ToQt(m.StatusText(static_cast<int>(i))));
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        // The panels keep their fixed widths; a longer text shows whole in the tip.
+        const QString text = ToQt(m.StatusText(static_cast<int>(i)));
+        panels_[i]->setText(text);
+        panels_[i]->setToolTip(text);
+    }
     btnGenerate_->setVisible(m.IsGenerateVisible());
     editUserid_->setText(ToQt(m.EditUserid()));
     editPeriod_->setText(ToQt(m.EditPeriod()));
