@@ -13,6 +13,8 @@ packages=(
   libssl-dev
   libinih-dev libfmt-dev libcli11-dev
   fonts-liberation2 fontconfig
+  # the main window's picture buttons (Adwaita icons, loaded as PNG; no SVG plugin needed)
+  adwaita-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
 )

@@ -48,6 +48,11 @@ public:
     bool StepProgress() override;
     void CloseProgress() override;
 
+    // The window boxes are modal to from now on (the main window once it
+    // exists; start-up has none). The progress window keeps the parent it was
+    // made with.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
     const ProgressState& Progress() const { return progress_; }
     // The progress window, created on first use; for tests and screenshots.
     TFormMsg& ProgressWindow();

@@ -1,5 +1,6 @@
 #include "GuiApplication.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +8,9 @@
 
 namespace tool {
 
-void StartGuiApplication() {
-    if (QCoreApplication::instance()) return;
+namespace {
+
+void PrepareEnvironment() {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
@@ -21,12 +23,29 @@ void StartGuiApplication() {
         }();
         if (!runtimeDir.empty()) setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 0);
     }
+}
+
+}  // namespace
+
+void StartGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    PrepareEnvironment();
     // Qt's own options (-platform, -style) are not the tool's: the real
     // arguments stay with the command line parser.
     static int argc = 1;
     static char name[] = "payslip";
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+void StartWidgetApplication() {
+    if (QCoreApplication::instance()) return;
+    PrepareEnvironment();
+    static int argc = 1;
+    static char name[] = "payslip";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     (void)app;
 }
 

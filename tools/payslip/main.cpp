@@ -10,6 +10,7 @@
 #include "DbCommands.h"
 #include "LoginCommands.h"
 #include "GuiApplication.h"
+#include "GuiCommands.h"
 #include "QueryCommands.h"
 #include "QueryEditorCommands.h"
 #include "RunOptions.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
     tool::LoginCommands loginJob;
     tool::AddLoginCommands(*loginCommand, loginJob);
 
+    tool::GuiJob guiJob;
+    tool::AddGuiCommand(app, guiJob);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -189,6 +193,7 @@ int main(int argc, char** argv) {
         if (clearCommand->parsed()) return tool::RunClear(clearSession, clearRun, assumeYes);
         if (viewCommand->parsed()) return tool::RunView(viewSession, viewRun, viewExport);
         if (purgeCommand->parsed()) return tool::RunPurge(purgeSession, purgeLog, assumeYes);
+        if (guiJob.command->parsed()) return tool::RunGui(guiJob);
         if (std::optional<int> status = tool::RunQueryCommand(queryJob)) return *status;
         if (std::optional<int> status = tool::RunLoginCommand(loginJob)) return *status;
         if (const int status = tool::RunQueryEditorCommands(queryEditor); status >= 0) return status;
