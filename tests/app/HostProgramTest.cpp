@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -40,6 +42,17 @@ int ThreadCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
     return count;
+}
+
+std::string ThreadNames() {
+    std::string names;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names += name + " ";
+    }
+    return names;
 }
 
 // Threads a finished call started may still be on their way out.
@@ -136,7 +149,10 @@ TEST_F(ExportWithHostApp, ShowsTheMainWindowUntilTheUserClosesIt) {
     ASSERT_EQ(user.Seen().size(), 1u);
     EXPECT_TRUE(user.Seen()[0].title.startsWith("[Version : 9.7.6.1] ")) << user.Seen()[0].title.toStdString();
     EXPECT_EQ(QCoreApplication::instance(), &App());
-    EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
+    // Qt's shared pool is the host application's: its idle threads end on
+    // the pool's timer, or now, when the host asks. Any other is the module's.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore) << ThreadNames();
 }
 
 TEST_F(ExportWithHostApp, BadConnectPathShowsOneMessageAndReturns) {
@@ -188,7 +204,7 @@ TEST(ExportWithoutHostApp, MakesItsOwnApplicationForEachCall) {
         ASSERT_EQ(seen.size(), 1u) << "call " << call;
         EXPECT_TRUE(seen[0].title.startsWith("[Version : 9.7.6.1] ")) << seen[0].title.toStdString();
         EXPECT_EQ(QCoreApplication::instance(), nullptr);
-        EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore) << "call " << call;
+        EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore) << "call " << call << ": " << ThreadNames();
     }
 }
 
