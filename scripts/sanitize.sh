@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, runs every test suite and the tool's main paths (demo set-up,
-# session, build, preview, pay advices) on SQLite file and folder, and on PostgreSQL when
+# session, build, preview, pay advices, queries, the desktop's windows) on SQLite file and folder, and on PostgreSQL when
 # PAYSLIP_TEST_PG names a server. Any report fails the run. Only leaks of
 # third-party libraries are suppressed (scripts/lsan.supp).
 set -euo pipefail
@@ -60,5 +60,7 @@ for i in "${!targets[@]}"; do
   quiet "$tool" build "${s[@]}" --query SENIOR
   quiet "$tool" query use NEWHIRES "${s[@]}"
   "$tool" query sql "NO'PE" "${s[@]}" >/dev/null 2>&1 && exit 1
+  # The desktop's windows, each opened and drawn offscreen.
+  quiet "$tool" gui "${s[@]}" --screenshot "$work/shots"
 done
 echo "sanitize: clean"
