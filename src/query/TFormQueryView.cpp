@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -227,6 +228,8 @@ void TFormQueryView::BuildControls() {
     codeList->verticalHeader()->hide();
     codeList->setSelectionBehavior(QAbstractItemView::SelectRows);
     codeList->horizontalHeader()->setStretchLastSection(true);
+    codeList->horizontalHeader()->setHighlightSections(false);
+    codeList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     codeBox_->setModel(codeListModel_);
     codeBox_->setView(codeList);
     codeBox_->setModelColumn(0);
@@ -293,7 +296,10 @@ void TFormQueryView::BuildControls() {
     dictionaryList_->setColumnWidth(0, CharsWidth(*dictionaryList_, 10, "No"));
     dictionaryList_->setColumnWidth(1, CharsWidth(*dictionaryList_, 53, "HEADING"));
     dictionaryList_->horizontalHeader()->setStretchLastSection(true);
-    dictionaryList_->setMinimumWidth(dictionaryList_->columnWidth(0) + CharsWidth(*dictionaryList_, 30, {}));
+    dictionaryList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dictionaryList_->setMinimumWidth(dictionaryList_->columnWidth(0) + dictionaryList_->columnWidth(1) +
+                                     2 * dictionaryList_->frameWidth() +
+                                     dictionaryList_->verticalScrollBar()->sizeHint().width());
     connect(dictionaryList_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         DictionaryLookup(dictionaryList_->horizontalHeaderItem(column)->text().toStdString());
     });
@@ -355,14 +361,15 @@ void TFormQueryView::BuildControls() {
     boxes->addWidget(descriptionBox_, 1, 1, Qt::AlignLeft);
     boxes->setColumnStretch(1, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(boxes);
-    left->addWidget(grid_, 1);
-    left->addWidget(hint_);
-
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(left, 3);
-    middle->addWidget(dictionaryList_, 2);
+    // The dictionary beside the grid, from its titles down to the hint.
+    auto* middle = new QGridLayout;
+    middle->addLayout(boxes, 0, 0);
+    middle->addWidget(grid_, 1, 0);
+    middle->addWidget(hint_, 2, 0);
+    middle->addWidget(dictionaryList_, 1, 1, 2, 1);
+    middle->setRowStretch(1, 1);
+    middle->setColumnStretch(0, 3);
+    middle->setColumnStretch(1, 2);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {new_, delete_, save_, saveAs_, cancel_, preview_}) buttons->addWidget(b);
@@ -612,6 +619,7 @@ void TFormQueryView::DictionaryLookup(const std::string& clickedTitle) {
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setHighlightSections(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
