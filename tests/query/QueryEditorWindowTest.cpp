@@ -338,6 +338,37 @@ TEST_P(QueryEditorWindowTest, DictionaryLookupThenCalendarDate) {
     EXPECT_EQ(Stored("Q2").at(0).VALUE, QDate(today.year(), today.month(), 15).toString("dd/MM/yyyy").toStdString());
 }
 
+// The keys reach the model: Esc gives back the stored description, Enter in
+// REL appends a stored empty line, F4 deletes the current line after its
+// question.
+TEST_P(QueryEditorWindowTest, KeysGoToTheModel) {
+    TypeCode("Q1");
+    QTest::keyClicks(&view->DescriptionBox(), " and more");
+    QTest::keyClick(&view->DescriptionBox(), Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(view->isVisible()) << "Esc does not close the editor";
+    EXPECT_EQ(view->DescriptionBox().text(), "Women");
+
+    ClickCell(0, 6);
+    QTest::keyClick(&Grid(), Qt::Key_Return);
+    Settle();
+    ASSERT_EQ(Grid().rowCount(), 2);
+    EXPECT_EQ(Stored("Q1").size(), 2u);
+    EXPECT_EQ(Grid().currentRow(), 1);
+    EXPECT_EQ(Grid().currentColumn(), 1) << "the new line's NO";
+
+    QString question;
+    NextModal yes([&](QWidget& dialog) {
+        question = MessageText(dialog);
+        QTest::mouseClick(qobject_cast<QMessageBox*>(&dialog)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    QTest::keyClick(&Grid(), Qt::Key_F4);
+    Settle();
+    EXPECT_EQ(question, "Are you sure to delete this Line ?");
+    EXPECT_EQ(Grid().rowCount(), 1);
+    EXPECT_EQ(Stored("Q1").size(), 1u);
+}
+
 // Preview shows the listing at 85 % over the editor, titled with the
 // description; the editor's Preview button waits until it is closed.
 TEST_P(QueryEditorWindowTest, PreviewShowsTheListingAndReturns) {
