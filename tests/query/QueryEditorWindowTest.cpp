@@ -338,6 +338,23 @@ TEST_P(QueryEditorWindowTest, DictionaryLookupThenCalendarDate) {
     EXPECT_EQ(Stored("Q2").at(0).VALUE, QDate(today.year(), today.month(), 15).toString("dd/MM/yyyy").toStdString());
 }
 
+// A code that is not in the list is refused when the box is left: one
+// message, the box goes back to the current code and keeps the focus.
+TEST_P(QueryEditorWindowTest, UnknownCodeIsRefusedOnLeavingTheBox) {
+    TypeCode("Q1");
+    QStringList messages;
+    NextModal refusal([&](QWidget& dialog) {
+        messages << MessageText(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    TypeCode("ZZZ");
+    Settle();
+    EXPECT_EQ(messages, QStringList{"Invalid Query Code"});
+    EXPECT_EQ(view->CodeBox().currentText(), "Q1");
+    EXPECT_EQ(Grid().rowCount(), 1) << "Q1's line stays";
+    EXPECT_EQ(view->focusWidget(), &view->CodeBox()) << "the box keeps the focus";
+}
+
 // The keys reach the model: Esc gives back the stored description, Enter in
 // REL appends a stored empty line, F4 deletes the current line after its
 // question.
