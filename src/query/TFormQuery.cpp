@@ -228,6 +228,9 @@ void TFormQuery::ShowQuery(const QueryHeader& header) {
     for (QueryLine& line : ReadQueryLines(connection_, header.CODE)) lines_.push_back({std::move(line), false});
     row_ = lines_.empty() ? -1 : 0;
     column_ = Column::No;
+    // A chosen query's lines can be edited, also when the code box had the
+    // focus from the start and was never entered.
+    gridEnabled_ = true;
     gridReadOnly_ = false;
 }
 
@@ -265,6 +268,8 @@ bool TFormQuery::LinePending() const {
 }
 
 void TFormQuery::EnterGrid() { gridEnabled_ = !codeBox_.empty() && header_ && !headerPending_ && header_->CODE == codeBox_; }
+
+void TFormQuery::ShowFailure(const std::exception& e) { ui_.ShowError(FirstLine(e.what())); }
 
 void TFormQuery::ReportWriteFailure(const std::string& what, const std::exception& e) {
     ui_.ShowError(what + FirstLine(e.what()));
@@ -567,9 +572,14 @@ std::vector<DictionaryEntry> TFormQuery::DictionaryLookupRows() const {
     return rows;
 }
 
-bool TFormQuery::DictionaryLookup(const std::string& clickedTitle) {
+bool TFormQuery::BeginDictionaryLookup(const std::string& clickedTitle) {
     if (!Current() || !gridEnabled_ || gridReadOnly_) return false;
     lookupOrder_ = clickedTitle.rfind("No", 0) == 0 ? DictionaryOrder::ByNumber : DictionaryOrder::ByHeading;
+    return true;
+}
+
+bool TFormQuery::DictionaryLookup(const std::string& clickedTitle) {
+    if (!BeginDictionaryLookup(clickedTitle)) return false;
     const std::vector<DictionaryEntry> entries = DictionaryLookupRows();
     std::vector<std::vector<std::string>> rows;
     for (const DictionaryEntry& e : entries) rows.push_back({std::to_string(e.NO2), e.HEADING});
@@ -808,7 +818,13 @@ bool TFormQuery::PreviewQuery(const ShowListing& show) {
     // Opened by FormShow; a caller without the window's show step gets it here.
     if (!yearFilter_.IsOn()) yearFilter_.Open(connection_, session_.Year);
     FilteredRows filtered(rows, yearFilter_);
-    show(filtered, descriptionBox_);
+    try {
+        show(filtered, descriptionBox_);
+    } catch (const std::exception& e) {
+        // A statement that failed while the rows were read; the query itself ran.
+        ui_.ShowError("Query listing not shown: " + FirstLine(e.what()));
+        return false;
+    }
     return true;
 }
 

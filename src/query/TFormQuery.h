@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -166,6 +167,11 @@ public:
     // sort buttons through SetDictionaryLookupOrder and DictionaryLookupRows;
     // through ui.PickFromList the lookup shows the initial order.
     bool DictionaryLookup(const std::string& clickedTitle);
+    // The lookup's first step, for a view that shows its own lookup with the
+    // sort buttons: false when the grid takes no pick now, else the order is
+    // set from the title and the view offers DictionaryLookupRows, then
+    // passes the chosen entry to DictionaryPick.
+    bool BeginDictionaryLookup(const std::string& clickedTitle);
     DictionaryOrder DictionaryLookupOrder() const { return lookupOrder_; }
     void SetDictionaryLookupOrder(DictionaryOrder order) { lookupOrder_ = order; }
     std::vector<DictionaryEntry> DictionaryLookupRows() const;
@@ -182,6 +188,10 @@ public:
     bool Close();
     void Esc();
     bool IsOpen() const { return open_; }
+    // An action the view could not finish: its first line, as an error.
+    void ShowFailure(const std::exception& e);
+    // The run's context, which the listing report takes its company and printer from.
+    const host::TSessionContext& Session() const { return session_; }
 
     // --- algorithms
     // Removes the current query's empty lines, translates it and test-runs
