@@ -232,8 +232,11 @@ int TakeScreenshots(const SessionOptions& options, const std::filesystem::path& 
     shots.Take("FormQuery", [&] {
         query::TFormQuery form(session->connection(), session->context(), quiet, &session->mainWindow());
         form.FormShow();
+        // A saved query in the grid shows what the editor is for.
+        if (!form.CodeList().empty()) form.PickCode(form.CodeList().front().CODE);
         query::TFormQueryView view(form, &main);
         view.show();
+        view.Refresh();
         Settle();
         shots.Save(view, "query-editor");
         view.hide();
