@@ -28,6 +28,7 @@
 #include "host/Session.h"
 #include "query/QueryTranslation.h"
 #include "support/PayrollFixture.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/QtUserInterface.h"
 #include "ui/ScriptedUserInterface.h"
@@ -105,13 +106,7 @@ protected:
     }
 
     host::StartupOptions Startup() const {
-        const db::ConnectOptions o = GetParam().Options();
-        host::StartupOptions startup;
-        startup.hostDir = dir_ + "/";
-        startup.settings.dbUser = o.user;
-        startup.settings.dbPassword = o.password;
-        startup.settings.tablePassword = o.tablePassword;
-        return startup;
+        return testsupport::StartupFor(GetParam(), dir_);
     }
 
     host::HostArguments Arguments(const std::string& user = "ADMIN") const {

@@ -16,6 +16,7 @@
 #include "demo/DemoGenerator.h"
 #include "host/Session.h"
 #include "report/engine/FileSink.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedUserInterface.h"
 #include "support/Shell.h"
@@ -48,13 +49,7 @@ protected:
     }
 
     host::StartupOptions Startup() const {
-        const db::ConnectOptions o = GetParam().Options();
-        host::StartupOptions startup;
-        startup.hostDir = dir_ + "/";
-        startup.settings.dbUser = o.user;
-        startup.settings.dbPassword = o.password;
-        startup.settings.tablePassword = o.tablePassword;
-        return startup;
+        return testsupport::StartupFor(GetParam(), dir_);
     }
 
     host::HostArguments Arguments(const std::string& user) const {

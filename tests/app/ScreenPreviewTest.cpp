@@ -24,6 +24,7 @@
 #include "demo/DemoGenerator.h"
 #include "report/view/PreviewWindow.h"
 #include "support/ModalDialogs.h"
+#include "support/StandardSession.h"
 #include "support/TestDatabase.h"
 #include "ui/QtUserInterface.h"
 #include "ui/TFormMsg.h"
@@ -121,12 +122,7 @@ protected:
     }
 
     std::unique_ptr<app::PayslipRunSession> Open(ui::UserInterface& ui) {
-        const db::ConnectOptions o = GetParam().Options();
-        host::StartupOptions startup;
-        startup.hostDir = dir_ + "/";
-        startup.settings.dbUser = o.user;
-        startup.settings.dbPassword = o.password;
-        startup.settings.tablePassword = o.tablePassword;
+        host::StartupOptions startup = testsupport::StartupFor(GetParam(), dir_);
         host::HostArguments arguments;
         arguments.UserId = "ADMIN";
         arguments.Period = 202405;

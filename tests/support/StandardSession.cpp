@@ -12,4 +12,14 @@ host::TSessionContext StandardSession(const std::string& user) {
     return session;
 }
 
+host::StartupOptions StartupFor(const EngineCase& engine, const std::string& hostDir) {
+    const db::ConnectOptions o = engine.Options();
+    host::StartupOptions startup;
+    startup.hostDir = hostDir.ends_with('/') ? hostDir : hostDir + "/";
+    startup.settings.dbUser = o.user;
+    startup.settings.dbPassword = o.password;
+    startup.settings.tablePassword = o.tablePassword;
+    return startup;
+}
+
 }  // namespace testsupport
