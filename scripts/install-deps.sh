@@ -17,6 +17,8 @@ packages=(
   adwaita-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  # the package: the man page from --help, and the library dependencies of the .deb
+  help2man dpkg-dev file
 )
 
 SUDO=""

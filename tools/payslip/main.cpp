@@ -64,6 +64,7 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
 int main(int argc, char** argv) {
     CLI::App app{"payslip - payslips, pay advices and saved employee selections of a payroll database"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "payslip " PAYSLIP_VERSION);
     bool assumeYes = false;
 
     auto* dbCommand = app.add_subcommand("db", "database set-up");
