@@ -1,5 +1,6 @@
 #include "util/Format.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -104,17 +105,18 @@ std::string FormatPrintf(std::string_view pattern, const DecimalDigits& value) {
             else if (flag == ' ') space = true;
             else break;
         }
-        std::size_t width = 0;
-        while (pos < pattern.size() && pattern[pos] >= '0' && pattern[pos] <= '9') {
-            width = width * 10 + static_cast<std::size_t>(pattern[pos++] - '0');
-        }
+        // Counts above the limit are refused below; stopping at it keeps a
+        // long run of digits from overflowing (or wrapping under the limit).
+        const auto readCount = [&](int count) {
+            while (pos < pattern.size() && pattern[pos] >= '0' && pattern[pos] <= '9')
+                count = std::min(count * 10 + (pattern[pos++] - '0'), 256);
+            return count;
+        };
+        const std::size_t width = static_cast<std::size_t>(readCount(0));
         int precision = 6;
         if (pos < pattern.size() && pattern[pos] == '.') {
             ++pos;
-            precision = 0;
-            while (pos < pattern.size() && pattern[pos] >= '0' && pattern[pos] <= '9') {
-                precision = precision * 10 + (pattern[pos++] - '0');
-            }
+            precision = readCount(0);
         }
         if (pos >= pattern.size() || pattern[pos] != 'f' || width > 255 || precision > 255) ThrowBadPattern(pattern);
         ++pos;

@@ -113,6 +113,10 @@ TEST(FormatNumber, Errors) {
                 ThrowsMessage<std::invalid_argument>(StrEq("Unsupported number pattern: \"100%%\"")));
     EXPECT_THAT([] { FormatNumber("%6.2", 1.0); },
                 ThrowsMessage<std::invalid_argument>(StrEq("Unsupported number pattern: \"%6.2\"")));
+    // Counts too large for any integer are refused, not overflowed.
+    for (const char* pattern : {"%.99999999999999999999f", "%18446744073709551617.2f", "%256.2f", "%.256f"})
+        EXPECT_THAT([pattern] { FormatNumber(pattern, 1.0); }, testing::Throws<std::invalid_argument>()) << pattern;
+    EXPECT_EQ(FormatNumber("%255.0f", 1.0).size(), 255u);
     EXPECT_THAT([] { FormatNumber("0.00", std::nan("")); },
                 ThrowsMessage<std::invalid_argument>(StrEq("Not a finite number: nan")));
     EXPECT_THAT([] { FormatNumber("0.00", -HUGE_VAL); },
