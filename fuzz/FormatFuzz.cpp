@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const util::Money money = util::Money::Parse(text);
         (void)util::FormatNumber(pattern, money);
     } catch (const std::invalid_argument&) {
+    } catch (const std::overflow_error&) {
+        // An amount beyond the money range is refused, as documented.
     }
 
     const util::Date date{1 + yearBits % 9999, 2, 29};

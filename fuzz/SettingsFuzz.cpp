@@ -2,8 +2,10 @@
 // login written into it reads back while every other line stays.
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "fuzz/FuzzInput.h"
@@ -19,6 +21,17 @@ const std::string& Folder() {
         return dir + "/";
     }();
     return folder;
+}
+
+bool MentionsUser(const std::string& line) {
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("FUZZUSER") != std::string::npos;
+}
+
+std::string WithoutReturn(std::string line) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -41,16 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)host::ReadSettingValue(Folder(), "SETTING", "DbUser");
 
-    // Only whole lines may change: the rest of the file is kept byte for byte.
+    // Only the user's own line may change: every other line is kept byte for byte.
     const std::string before = ReadAll(path);
     try {
         host::WriteSettingValue(Folder(), "LOGIN", "FUZZUSER", "pbkdf2-sha256$1$c2FsdA$aGFzaA");
     } catch (const std::invalid_argument&) {
         return 0;
     }
-    const std::string after = ReadAll(path);
-    if (after.size() < before.size() / 2) fuzz::Fail("writing a login lost most of the file");
-    const std::string value = host::ReadSettingValue(Folder(), "LOGIN", "FUZZUSER");
-    (void)value;
+    // An unterminated last line gets the file's line ending when a line
+    // follows it, so lines are compared without their carriage returns.
+    std::multiset<std::string> kept;
+    for (const std::string& line : fuzz::Split(ReadAll(path), '\n')) kept.insert(WithoutReturn(line));
+    for (const std::string& line : fuzz::Split(before, '\n')) {
+        if (MentionsUser(line)) continue;
+        const auto found = kept.find(WithoutReturn(line));
+        if (found == kept.end()) fuzz::Fail("writing a login changed another line");
+        kept.erase(found);
+    }
     return 0;
 }
