@@ -93,20 +93,18 @@ QPixmap Backdrop(QSize size) {
 
     const double w = size.width();
     const double h = size.height();
-    QPainterPath back;
-    back.moveTo(0, h * 0.72);
-    back.cubicTo(w * 0.30, h * 0.60, w * 0.62, h * 0.86, w, h * 0.70);
-    back.lineTo(w, h);
-    back.lineTo(0, h);
-    back.closeSubpath();
-    p.fillPath(back, QColor(0x7f, 0x9c, 0xc0, 60));
-    QPainterPath front;
-    front.moveTo(0, h * 0.86);
-    front.cubicTo(w * 0.35, h * 0.76, w * 0.70, h * 0.98, w, h * 0.84);
-    front.lineTo(w, h);
-    front.lineTo(0, h);
-    front.closeSubpath();
-    p.fillPath(front, QColor(0x4f, 0x73, 0xa0, 70));
+    // A wave from the left edge to the right, filled down to the bottom.
+    const auto wave = [&](double left, QPointF c1, QPointF c2, double right, const QColor& colour) {
+        QPainterPath path;
+        path.moveTo(0, h * left);
+        path.cubicTo(w * c1.x(), h * c1.y(), w * c2.x(), h * c2.y(), w, h * right);
+        path.lineTo(w, h);
+        path.lineTo(0, h);
+        path.closeSubpath();
+        p.fillPath(path, colour);
+    };
+    wave(0.72, {0.30, 0.60}, {0.62, 0.86}, 0.70, QColor(0x7f, 0x9c, 0xc0, 60));
+    wave(0.86, {0.35, 0.76}, {0.70, 0.98}, 0.84, QColor(0x4f, 0x73, 0xa0, 70));
     return pixmap;
 }
 
