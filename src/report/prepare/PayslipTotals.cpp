@@ -20,20 +20,16 @@ const std::vector<std::string> kYearToDateFields = {"NETT_WAGE", "GROSS_WAGE", "
 }  // namespace
 
 struct TotalsLoader {
-    static void Load(db::Connection& connection, const std::string& sql, const db::Params& params,
-                     const std::vector<std::string>& fields, PayslipTotals::Table& table) {
-        table.fields = fields;
-        table.rows.clear();
-        db::Cursor rows = connection.Query(sql, params);
-        const int empCode = rows.ColumnIndex("EMPCODE");
-        std::vector<int> columns;
-        for (const std::string& field : fields) columns.push_back(rows.ColumnIndex(field));
-        while (rows.Next()) {
-            std::vector<util::Money> values;
-            values.reserve(columns.size());
-            for (int column : columns) values.push_back(rows.Money(column));
-            table.rows.insert_or_assign(util::ToUpperAscii(rows.Text(empCode)), std::move(values));
-        }
+    static void Ready(db::Connection& connection, const std::string& grouped, db::Params params,
+                      PayslipTotals::Table& table) {
+        table.statement = TotalsOfEmployeeStatement(grouped);
+        table.statementIgnoringCase = TotalsOfEmployeeStatement(grouped, true);
+        table.params = std::move(params);
+        table.connection = &connection;
+        table.empNo.reset();
+        table.row.reset();
+        // A statement that cannot run fails here, before anything is printed.
+        table.Read(table.statement, "");
     }
 };
 
@@ -43,9 +39,33 @@ int PayslipTotals::Table::FieldIndex(std::string_view field) const {
     throw std::out_of_range("no field " + std::string(field) + " in the totals");
 }
 
-const std::vector<util::Money>* PayslipTotals::Table::Find(std::string_view empNo) const {
-    auto it = rows.find(util::ToUpperAscii(empNo));
-    return it == rows.end() ? nullptr : &it->second;
+std::optional<std::vector<util::Money>> PayslipTotals::Table::Read(const std::string& sql,
+                                                                   const std::string& code) const {
+    db::Params bound = params;
+    bound.push_back(db::Param::Text("EMPCODE", code));
+    db::Cursor rows = connection->Query(sql, bound);
+    std::optional<std::vector<util::Money>> found;
+    // Codes that differ only in case fold into one employee; the last in
+    // EMPCODE order wins.
+    while (rows.Next()) {
+        std::vector<util::Money> values;
+        values.reserve(fields.size());
+        for (const std::string& field : fields) values.push_back(rows.Money(rows.ColumnIndex(field)));
+        found = std::move(values);
+    }
+    return found;
+}
+
+const std::vector<util::Money>* PayslipTotals::Table::Find(std::string_view wanted) const {
+    if (!connection) return nullptr;
+    if (empNo != wanted) {
+        // Printed codes come from the history rows themselves, so the exact
+        // match nearly always finds them; only a miss pays for the case fold.
+        row = Read(statement, std::string(wanted));
+        if (!row) row = Read(statementIgnoringCase, util::ToUpperAscii(wanted));
+        empNo = std::string(wanted);
+    }
+    return row ? &*row : nullptr;
 }
 
 PayslipTotals::PayslipTotals(const host::TSessionContext& session, const run::RunParameters& parameters)
@@ -55,14 +75,15 @@ PayslipTotals::PayslipTotals(const host::TSessionContext& session, const run::Ru
 }
 
 void PayslipTotals::Open(db::Connection& connection) {
-    ReopenCurrent(connection);
-    TotalsLoader::Load(connection, YearToDateTotalsStatement(session_), YearToDateTotalsParams(session_),
-                       kYearToDateFields, yearToDate_);
+    TotalsLoader::Ready(connection, CurrentTotalsStatement(session_, parameters_), CurrentTotalsParams(session_),
+                        current_);
+    TotalsLoader::Ready(connection, YearToDateTotalsStatement(session_), YearToDateTotalsParams(session_),
+                        yearToDate_);
 }
 
 void PayslipTotals::ReopenCurrent(db::Connection& connection) {
-    TotalsLoader::Load(connection, CurrentTotalsStatement(session_, parameters_), CurrentTotalsParams(session_),
-                       kCurrentFields, current_);
+    TotalsLoader::Ready(connection, CurrentTotalsStatement(session_, parameters_), CurrentTotalsParams(session_),
+                        current_);
 }
 
 std::string PayslipTotals::TotalText(std::string_view empNo, std::string_view field,

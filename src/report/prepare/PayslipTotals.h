@@ -3,16 +3,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "db/Connection.h"
 #include "host/TSessionContext.h"
 #include "run/RunParameters.h"
 #include "util/Money.h"
-
-namespace db {
-class Connection;
-}
 
 namespace report {
 
@@ -20,15 +16,17 @@ class ReportLayout;
 class RowView;
 
 // The current-period and year-to-date totals of the run's employees, read by
-// the two grouped statements once per run into maps, so that printing looks
-// them up instead of querying per employee.
+// the two grouped statements narrowed to the employee being printed. Only the
+// last employee's rows are kept: holding every employee's would grow with the
+// run, and the pages ask for one employee many times in a row.
 class PayslipTotals {
 public:
     PayslipTotals(const host::TSessionContext& session, const run::RunParameters& parameters);
 
-    // Runs both statements (and drops what was read before).
+    // Readies both statements on the connection (and drops what was read
+    // before). The connection must outlive the lookups.
     void Open(db::Connection& connection);
-    // Reads the current-period statement again with the same text and parameters.
+    // Drops the current-period rows read so far, so that they are read again.
     void ReopenCurrent(db::Connection& connection);
 
     // The text of one total for the employee of `empNo` (matched ignoring
@@ -54,10 +52,17 @@ public:
 
 private:
     struct Table {
-        std::vector<std::string> fields;                                  // upper case
-        std::unordered_map<std::string, std::vector<util::Money>> rows;  // upper-case EMPCODE
+        std::vector<std::string> fields;  // upper case
+        std::string statement;            // narrowed to :EMPCODE
+        std::string statementIgnoringCase;
+        db::Params params;
+        db::Connection* connection = nullptr;
+        // The last employee looked up and its row (none when it has no row).
+        mutable std::optional<std::string> empNo;
+        mutable std::optional<std::vector<util::Money>> row;
         int FieldIndex(std::string_view field) const;
         const std::vector<util::Money>* Find(std::string_view empNo) const;
+        std::optional<std::vector<util::Money>> Read(const std::string& sql, const std::string& empNo) const;
     };
     friend struct TotalsLoader;
 

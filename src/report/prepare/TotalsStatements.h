@@ -32,4 +32,9 @@ db::Params CurrentTotalsParams(const host::TSessionContext& session);
 std::string YearToDateTotalsStatement(const host::TSessionContext& session);
 db::Params YearToDateTotalsParams(const host::TSessionContext& session);
 
+// One of the statements above narrowed to one employee (parameter EMPCODE),
+// so that a run never holds every employee's totals. Matched exactly, which
+// the indexes serve; or, with ignoringCase, against the upper-case code.
+std::string TotalsOfEmployeeStatement(const std::string& groupedStatement, bool ignoringCase = false);
+
 }  // namespace report
