@@ -13,6 +13,7 @@
 #include "Payloads.h"
 #include "epayslip/PayAdviceStore.h"
 #include "run/RunParameters.h"
+#include "run/TDataModuleEmp.h"
 #include "support/PayrollFixture.h"
 #include "support/StandardSession.h"
 #include "support/TestDatabase.h"
@@ -149,6 +150,55 @@ TEST_P(FragmentInjection, ClearFailsWholeOrClearsAsWritten) {
                 EXPECT_EQ(Rows(*c, advices), (std::vector<std::string>{"E0001", "E0002"})) << label;
                 ExpectTablesIntact(before, CountRows(*c), {}, label);
             }
+        }
+    }
+}
+
+// Listings that end with the fragments: SQLite would run the statement up
+// to the first ";" and drop the rest unseen, so text after a statement is
+// refused; the server refuses it anyway. A listing shows E0001 alone or fails.
+TEST_P(FragmentInjection, ListingsRefuseASecondStatement) {
+    for (const auto& [slot, slotName] : kSlots) {
+        for (const Fragment& f : kFragments) {
+            const std::string label = std::string("listing ") + slotName + " / " + f.name + " / " + GetParam().name;
+            const host::TSessionContext s = WithFragment(session, slot, f.text);
+            const RowCounts before = CountRows(*c);
+            std::vector<std::string> listed;
+            bool viewed = false;
+            try {
+                for (const epayslip::AdviceListRow& row : epayslip::ViewPayAdvices(*c, s).rows)
+                    listed.push_back(row.empNo);
+                viewed = true;
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()), "") << label;
+            }
+            if (!f.mayRun) {
+                EXPECT_FALSE(viewed) << label << ": View ran the fragment";
+            }
+            if (viewed) {
+                EXPECT_EQ(listed, std::vector<std::string>{"E0001"}) << label << " View";
+            }
+            // The run dialog's employee list appends QueryWhere and AccessFilter.
+            if (slot != Slot::ExtraFilter) {
+                ui::ScriptedUserInterface dialogUi;
+                bool looked = false;
+                try {
+                    run::TDataModuleEmp lookups(*c, s, dialogUi);
+                    lookups.SetupRangeLookups(0);
+                    listed.clear();
+                    for (const run::EmployeeListRow& row : lookups.Query1()) listed.push_back(row.EMP_NO);
+                    looked = true;
+                } catch (const std::exception& e) {
+                    EXPECT_NE(std::string(e.what()), "") << label;
+                }
+                if (!f.mayRun) {
+                    EXPECT_FALSE(looked) << label << ": the range lookup ran the fragment";
+                }
+                if (looked) {
+                    EXPECT_EQ(listed, std::vector<std::string>{"E0001"}) << label << " range lookup";
+                }
+            }
+            ExpectTablesIntact(before, CountRows(*c), {}, label);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "Payloads.h"
+#include "db/Schema.h"
 #include "epayslip/PayAdviceStore.h"
 #include "epayslip/PublishingWindow.h"
 #include "host/SettingsFile.h"
 #include "query/QueryTranslation.h"
 #include "query/SavedQueries.h"
+#include "report/prepare/ReportRowsStatement.h"
 #include "run/RunParameters.h"
 #include "support/PayrollFixture.h"
 #include "support/StandardSession.h"
@@ -39,6 +42,7 @@ constexpr int kEmpNoWidth = 12;
 constexpr int kDepartmentWidth = 8;
 constexpr int kQueryDescriptionWidth = 30;
 constexpr int kQueryValueWidth = 40;
+constexpr int kEmailWidth = 60;
 
 const char* const kLines = "SELECT EMP_NO,PRTLINE,DESC1,AMT1 FROM PAYSLIP WHERE USERID=:U ORDER BY EMP_NO,PRTLINE,ID";
 
@@ -298,6 +302,58 @@ TEST_P(ValueInjection, PublishingUploadStoresOrRefusesWhole) {
             ExpectTablesIntact(pubBefore, CountRows(*pub), {}, label + " (publishing)");
             ExpectTablesIntact(payrollBefore, CountRows(*c), {}, label + " (payroll)");
         }
+    }
+}
+
+// Values of the settings file: the site mailbox is bound where the report
+// restricts its rows to it, and on a folder of free tables the table
+// password keys the encrypted tables without ever becoming statement text.
+TEST_P(ValueInjection, SettingsFileValues) {
+    session.Site.RowsOfSiteMailbox = true;
+    for (const Payload& p : Payloads()) {
+        if (p.text.find('\0') != std::string::npos) continue;  // a settings file line cannot hold one
+        const std::string label = Label("KORAL.Ini SiteMailbox/TablePassword", p, GetParam());
+        const std::string hostDir = testsupport::MakeTempDir("inject-ini");
+        std::ofstream(hostDir + "/KORAL.Ini") << "[SETTING]\nSiteMailbox=" << p.text << "\nTablePassword=" << p.text
+                                              << "\n";
+        // The file's own syntax (inline comments, line length) may shorten
+        // what is read; what is read is what must stay a value.
+        const host::Settings settings = host::ReadSettingsFile(hostDir, [](const std::string&) {
+            return std::optional<std::string>();
+        });
+        const Payload read{p.name, settings.siteMailbox};
+        const RowCounts before = CountRows(*c);
+        const bool stored = DataOrRefusal(label + " (stored as EMAIL_AC_NO)", StorableOn(read, GetParam(), kEmailWidth), [&] {
+            c->Execute("UPDATE EMPLOYEE SET EMAIL_AC_NO=:M WHERE EMP_NO='E0001'", {db::Param::Text("M", read.text)});
+        });
+        std::vector<std::string> selected;
+        if (DataOrRefusal(label + " mailbox", ValidTextOn(read, GetParam()), [&] {
+                selected = Rows(*c, report::ReportEmployeesStatement(session, 0),
+                                report::ReportRowsParams(session, settings.siteMailbox));
+            })) {
+            const bool ascii = std::all_of(read.text.begin(), read.text.end(),
+                                           [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+            if (stored && ascii) {
+                EXPECT_EQ(selected, std::vector<std::string>{"E0001"}) << label;
+            } else {
+                EXPECT_TRUE(selected.empty() || selected == std::vector<std::string>{"E0001"}) << label;
+            }
+        }
+        c->Execute("UPDATE EMPLOYEE SET EMAIL_AC_NO=NULL WHERE EMP_NO='E0001'");
+        ExpectTablesIntact(before, CountRows(*c), {}, label);
+
+        if (GetParam().name != "sqlite-folder" || settings.tablePassword.empty()) continue;
+        const std::string folder = testsupport::MakeTempDir("inject-keyed") + "/payroll";
+        db::ConnectOptions create = host::ConnectOptionsFor(settings, folder);
+        create.create = true;
+        ASSERT_NO_THROW(db::CreateSchema(*db::Connection::Open(create))) << label;
+        std::unique_ptr<db::Connection> keyed;
+        ASSERT_NO_THROW(keyed = db::Connection::Open(host::ConnectOptionsFor(settings, folder))) << label;
+        EXPECT_TRUE(keyed->TableExists("EMPLOYEE")) << label;
+        EXPECT_EQ(CountRows(*keyed).at("EMPLOYEE"), 0) << label;
+        host::Settings wrong = settings;
+        wrong.tablePassword += "x";
+        EXPECT_THROW(db::Connection::Open(host::ConnectOptionsFor(wrong, folder)), db::ConnectError) << label;
     }
 }
 
