@@ -107,7 +107,6 @@ protected:
 TEST_P(ValueInjection, RangeValuesSelectOnlyWhatEqualsThem) {
     for (const Payload& p : Payloads()) {
         const std::string label = Label("range From/To", p, GetParam());
-        Rebuild();
         const RowCounts before = CountRows(*c);
         const bool named = DataOrRefusal(label + " (stored as EMP_NAME)", StorableOn(p, GetParam(), kEmpNameWidth), [&] {
             c->Execute("UPDATE EMPLOYEE SET EMP_NAME=:N WHERE EMP_NO='E0001'", {db::Param::Text("N", p.text)});
@@ -118,6 +117,7 @@ TEST_P(ValueInjection, RangeValuesSelectOnlyWhatEqualsThem) {
         }
 
         for (int sort : {0, 1}) {
+            Rebuild();
             run::RunParameters range = params;
             range.DBRadioGroupSort = sort;
             range.wwDBLookupComboDlg1 = p.text;
