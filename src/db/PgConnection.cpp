@@ -43,8 +43,13 @@ struct BoundValues {
     std::vector<int> lengths;
     std::vector<int> formats;
 
-    explicit BoundValues(const std::vector<const Param*>& params) {
+    BoundValues(const std::vector<const Param*>& params, const std::string& moduleText) {
         for (const Param* p : params) {
+            // libpq reads a text value up to its first NUL, so the server
+            // would store or compare a shorter value than the one given.
+            if (p->text && !p->blob && p->text->find('\0') != std::string::npos)
+                throw DbError("The value of parameter " + p->name + " holds a NUL character, which the server cannot store",
+                              moduleText);
             values.push_back(p->text ? p->text->c_str() : nullptr);
             lengths.push_back(p->text ? static_cast<int>(p->text->size()) : 0);
             formats.push_back(p->blob ? 1 : 0);
@@ -151,7 +156,7 @@ public:
     }
 
     Result Run(const std::string& engineSql, const std::vector<const Param*>& params, const std::string& moduleText) {
-        BoundValues b(params);
+        BoundValues b(params, moduleText);
         Result r(PQexecParams(conn_.get(), engineSql.c_str(), b.count(), nullptr, b.values.data(), b.lengths.data(),
                               b.formats.data(), 0));
         Check(r.get(), moduleText);
@@ -269,7 +274,7 @@ PgPrepared::PgPrepared(PgConnection& c, TranslatedSql sql, std::string moduleTex
 }
 
 void PgPrepared::Execute(const Params& params) {
-    BoundValues b(OrderParams(sql_, params, text));
+    BoundValues b(OrderParams(sql_, params, text), text);
     Result r(PQexecPrepared(c_.raw(), name_.c_str(), b.count(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
     c_.Check(r.get(), text);
 }
