@@ -3,7 +3,10 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "db/BulkInserter.h"
 #include "db/CursorImpl_p.h"
@@ -177,19 +180,15 @@ public:
 
     std::int64_t Execute(std::string_view sql, const Params& params) override {
         ObserveStatement(sql, params);
-        std::string moduleText(sql);
-        TranslatedSql t = dialect_.Translate(sql);
-        Result r = Run(t.text, OrderParams(t, params, moduleText), moduleText);
+        Result r = RunStatement(sql, params);
         const char* n = PQcmdTuples(r.get());
         return n && *n ? std::strtoll(n, nullptr, 10) : 0;
     }
 
     Cursor Query(std::string_view sql, const Params& params) override {
         ObserveStatement(sql, params);
-        std::string moduleText(sql);
-        TranslatedSql t = dialect_.Translate(sql);
-        auto impl = std::make_unique<PgCursor>(Run(t.text, OrderParams(t, params, moduleText), moduleText));
-        impl->statement = moduleText;
+        auto impl = std::make_unique<PgCursor>(RunStatement(sql, params));
+        impl->statement = std::string(sql);
         return Cursor(std::move(impl));
     }
 
@@ -200,6 +199,7 @@ public:
     }
 
     void ExecuteRaw(std::string_view engineSql) override {
+        if (ChangesDefinitions(engineSql)) ForgetStatements();
         std::string s(engineSql);
         Result r(PQexec(conn_.get(), s.c_str()));
         Check(r.get(), s);
@@ -262,8 +262,92 @@ private:
         return named;
     }
 
+    // Statements are kept by their module text. One the module sends a second
+    // time (typically once per employee) is prepared, so that the server
+    // parses and plans it once instead of on every call.
+    struct KnownStatement {
+        TranslatedSql sql;
+        std::string name;  // the prepared statement's; empty until prepared
+        int uses = 0;
+    };
+    static constexpr std::size_t kKnownStatements = 256;
+
+    static std::string FirstWord(std::string_view sql) {
+        std::size_t i = 0;
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+        std::string word;
+        for (; i < sql.size() && word.size() < 8 && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+        return word;
+    }
+    static bool IsCacheable(std::string_view sql) {
+        const std::string w = FirstWord(sql);
+        return w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "WITH";
+    }
+    static bool ChangesDefinitions(std::string_view sql) {
+        const std::string w = FirstWord(sql);
+        return w == "CREATE" || w == "ALTER" || w == "DROP";
+    }
+
+    Result RunStatement(std::string_view sql, const Params& params) {
+        std::string moduleText(sql);
+        if (!IsCacheable(sql)) {
+            // Definitions change what prepared statements would read.
+            if (ChangesDefinitions(sql)) ForgetStatements();
+            TranslatedSql t = dialect_.Translate(sql);
+            return Run(t.text, OrderParams(t, params, moduleText), moduleText);
+        }
+        auto it = known_.find(moduleText);
+        if (it == known_.end()) {
+            if (known_.size() >= kKnownStatements) ForgetStatements();
+            it = known_.emplace(moduleText, KnownStatement{dialect_.Translate(sql), {}, 0}).first;
+        }
+        KnownStatement& k = it->second;
+        const std::vector<const Param*> ordered = OrderParams(k.sql, params, moduleText);
+        if (k.name.empty() && ++k.uses >= 2 && !InFailedTransaction()) {
+            std::string name = "pk" + std::to_string(++g_statementCounter);
+            Result prepared(PQprepare(conn_.get(), name.c_str(), k.sql.text.c_str(), 0, nullptr));
+            Check(prepared.get(), moduleText);
+            k.name = std::move(name);
+        }
+        if (k.name.empty()) return Run(k.sql.text, ordered, moduleText);
+        BoundValues b(ordered, moduleText);
+        Result r(PQexecPrepared(conn_.get(), k.name.c_str(), b.count(), b.values.data(), b.lengths.data(),
+                                b.formats.data(), 0));
+        if (PlanOutdated(r.get())) {
+            // A table changed its columns since the statement was prepared.
+            // The server keeps the old one; it is never used again.
+            known_.erase(it);
+            if (!InTransaction()) return Run(dialect_.Translate(sql).text, ordered, moduleText);
+        }
+        Check(r.get(), moduleText);
+        return r;
+    }
+
+    static bool PlanOutdated(PGresult* r) {
+        if (!r || PQresultStatus(r) != PGRES_FATAL_ERROR) return false;
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        return state && std::strcmp(state, "0A000") == 0 && primary && std::strstr(primary, "cached plan");
+    }
+
+    bool InFailedTransaction() const { return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
+
+    void ForgetStatements() {
+        if (known_.empty()) return;
+        std::string names;
+        for (const auto& [text, k] : known_)
+            if (!k.name.empty()) names += "DEALLOCATE " + k.name + ";";
+        known_.clear();
+        // An aborted transaction refuses every command; those statements then
+        // stay on the server until the connection ends.
+        if (names.empty() || InFailedTransaction()) return;
+        Result r(PQexec(conn_.get(), names.c_str()));
+    }
+
     ConnectOptions options_;
     std::unique_ptr<PGconn, ConnDeleter> conn_;
+    std::unordered_map<std::string, KnownStatement> known_;
 };
 
 PgPrepared::PgPrepared(PgConnection& c, TranslatedSql sql, std::string moduleText)
