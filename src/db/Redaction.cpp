@@ -21,9 +21,51 @@ struct UriSecrets {
     std::vector<Span> passwords;  // in the order they appear
 };
 
+// A word of two or more characters followed by ':' or "//", as a URI's
+// scheme is ("postgresql:/", a misspelt "postgersql://", "postgresql//");
+// a file path starts with '/', '.', a drive letter or a plain name.
+bool StartsLikeUri(std::string_view path) {
+    size_t i = 0;
+    while (i < path.size() && (std::isalnum(static_cast<unsigned char>(path[i])) || path[i] == '+' ||
+                               path[i] == '.' || path[i] == '-'))
+        ++i;
+    if (i < 2 || !std::isalpha(static_cast<unsigned char>(path[0]))) return false;
+    return path.substr(i, 1) == ":" || path.substr(i, 2) == "//";
+}
+
+// A path that is no URI to us can still hold a password: a URI mistyped so
+// that it reads as a file name ("postgresql:/u:secret@h/db", a misspelt
+// scheme), or libpq keywords ("host=h password=secret"). Such a path names a
+// folder or file, whose errors and reports show it, so its passwords are
+// found the way a reader would see them: "user:password@" in the part before
+// the first '@' of what starts like a URI, and every "password=" keyword at
+// the start or after a blank, up to a blank.
+UriSecrets FindLooseSecrets(std::string_view path) {
+    UriSecrets found;
+    if (size_t at = path.find('@'); at != std::string_view::npos && StartsLikeUri(path)) {
+        size_t start = path.rfind('/', at);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        size_t colon = path.find(':', start);
+        if (colon < at) found.passwords.push_back({colon + 1, at - colon - 1});
+    }
+    for (size_t p = path.find("password="); p != std::string_view::npos; p = path.find("password=", p + 1)) {
+        if (p > 0 && !std::isspace(static_cast<unsigned char>(path[p - 1]))) continue;
+        size_t value = p + 9, end = value;
+        if (end < path.size() && path[end] == '\'') {
+            end = path.find('\'', value + 1);
+            end = end == std::string_view::npos ? path.size() : end + 1;
+        } else {
+            while (end < path.size() && !std::isspace(static_cast<unsigned char>(path[end]))) ++end;
+        }
+        if (!found.passwords.empty() && found.passwords.back().at + found.passwords.back().size > p) continue;
+        found.passwords.push_back({value, end - value});
+    }
+    return found;
+}
+
 UriSecrets FindUriSecrets(std::string_view uri) {
     UriSecrets found;
-    if (ClassifyConnectPath(uri) != PathKind::PostgresUri) return found;
+    if (ClassifyConnectPath(uri) != PathKind::PostgresUri) return FindLooseSecrets(uri);
     size_t start = uri.find("://") + 3;
     size_t p = start;
     while (p < uri.size() && uri[p] != '@' && uri[p] != '/') ++p;
@@ -76,6 +118,10 @@ std::string RedactConnectPath(std::string_view connectPath) {
     for (auto it = secrets.passwords.rbegin(); it != secrets.passwords.rend(); ++it)
         out.replace(it->at, it->size, kHidden);
     return out;
+}
+
+bool LooksLikeMistypedUri(std::string_view connectPath) {
+    return ClassifyConnectPath(connectPath) != PathKind::PostgresUri && !FindUriSecrets(connectPath).passwords.empty();
 }
 
 // Engines echo a bad URI whole, or one part of it in double quotes (a token

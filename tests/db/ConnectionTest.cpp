@@ -629,6 +629,13 @@ TEST(ConnectPath, RedactedForShowingHidesOnlyTheUriPassword) {
         {"an @ after the path is no user information", "postgresql://db/pay:x@y", "postgresql://db/pay:x@y"},
         {"a parameter merely ending in password", "postgresql://db/p?oldpassword=x", "postgresql://db/p?oldpassword=x"},
         {"file path unchanged", "/data/pay:roll@x.db", "/data/pay:roll@x.db"},
+        {"relative file path unchanged", "data/pay:roll@x.db", "data/pay:roll@x.db"},
+        // Mistyped URIs name folders, whose messages show them.
+        {"scheme with one slash", "postgresql:/pay:s3cret@db/payroll", "postgresql:/pay:***@db/payroll"},
+        {"misspelt scheme", "postgersql://pay:s3cret@db/payroll", "postgersql://pay:***@db/payroll"},
+        {"scheme without its colon", "postgresql//pay:s3cret@db/payroll", "postgresql//pay:***@db/payroll"},
+        {"libpq keywords", "host=db password=s3cret user=pay", "host=db password=*** user=pay"},
+        {"libpq keywords, quoted value", "host=db password='s3 cret' user=pay", "host=db password=*** user=pay"},
     };
     for (const Case& c : cases) EXPECT_EQ(db::RedactConnectPath(c.path), c.shown) << c.name;
 }

@@ -101,7 +101,8 @@ std::vector<Leak> FindLeaks(const Artifact& artifact, const std::vector<Secret>&
         for (const auto& [form, spelled] : SecretForms(secret.value)) {
             const size_t at = artifact.text.find(spelled);
             if (at == std::string::npos) continue;
-            leaks.push_back({artifact.where + "|" + secret.name + "|" + form,
+            leaks.push_back({(artifact.persistent ? "" : artifact.command + "|") + artifact.where + "|" + secret.name +
+                                 "|" + form,
                              "`" + artifact.command + "` leaks " + secret.name + " (" + form + ") in " +
                                  artifact.where + ": ..." + MaskedExcerpt(artifact, at, spelled.size(), secret) +
                                  "..."});

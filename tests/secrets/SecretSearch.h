@@ -24,6 +24,9 @@ struct Artifact {
     // printed on the advice, the password columns themselves).
     std::set<std::string> allowedKinds = {};
     std::set<std::string> allowedValues = {};
+    // Database state, seen again after every later run: reported once, for
+    // the first run that left it. Everything else is reported for each run.
+    bool persistent = false;
 };
 
 struct Leak {

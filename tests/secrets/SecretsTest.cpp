@@ -280,6 +280,7 @@ private:
             // The password columns live in these files by design; the rest of
             // the file is read as tables below.
             raw.allowedKinds = {kEmployeePassword, kPortalPassword, kPublishingPath};
+            raw.persistent = true;
         } else if (EndsWith(path, "koral.ini")) {
             // The settings file holds the table password we planted there.
             raw.allowedKinds = {kTablePassword};
@@ -362,6 +363,7 @@ private:
             }
             for (auto& [column, text] : columns) {
                 Artifact a{command, which + " database, table " + table.name + " column " + column, std::move(text)};
+                a.persistent = true;
                 const bool password = EqualNoCase(column, "E_PASS") || EqualNoCase(column, "PASSWORD");
                 if (which == "payroll" && table.name == "EMPLOYEE" && password) a.allowedKinds = {kEmployeePassword};
                 if (which == "payroll" && table.name == "EMAIL" && password) a.allowedKinds = {kPortalPassword};
@@ -595,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, SecretsOnEngine, ::testing::Values("sqlite-fil
 // a password in them; every command that connects is run on each.
 TEST(SecretsWithoutAServer, FailedConnectionsLeakNoPassword) {
     Scenario s("no server", testsupport::MakeTempDir("secrets-noserver"));
-    const std::vector<std::pair<std::string, std::string>> paths = {
+    std::vector<std::pair<std::string, std::string>> paths = {
         {"an unreachable server", "postgresql://postgres:" + PercentEncode(kUnreachablePassword) + "@127.0.0.1:1/postgres"},
         {"a server name that does not resolve",
          "postgresql://postgres:" + PercentEncode(kUnreachablePassword) + "@no-such-host.invalid/postgres"},
@@ -606,6 +608,12 @@ TEST(SecretsWithoutAServer, FailedConnectionsLeakNoPassword) {
         {"an unclosed IPv6 address", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@[::1/postgres"},
         {"an unknown parameter", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres?bogus=1"},
         {"a bad port", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:99999999/postgres"},
+        // Mistyped so that no engine takes them for a URI: they read as
+        // folder names, and a folder's errors and reports show its path.
+        {"a scheme with one slash", "postgresql:/postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"a misspelt scheme", "postgersql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"a scheme without its colon", "postgresql//postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"keywords instead of a URI", "host=127.0.0.1 port=1 user=postgres password=" + kMalformedPassword},
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
         {"db init", {"db", "init", "--db", "{db}", "--demo", "2", "--host-dir", "{host}"}},
@@ -623,14 +631,22 @@ TEST(SecretsWithoutAServer, FailedConnectionsLeakNoPassword) {
         {"query save", Plus(Session({"query", "save", "X"}), {"--line", "|12|=|F||"})},
         {"gui --screenshot", Plus(Session({"gui"}), {"--screenshot", "{out}/shots"})},
     };
+    if (const char* pg = std::getenv("PAYSLIP_TEST_PG"); pg && *pg) {
+        // The server answers, and logs, a connect it refuses.
+        std::string missing = ServerUri(kUnreachablePassword);
+        missing = missing.substr(0, missing.rfind('/')) + "/no_such_database";
+        paths.push_back({"a database the server does not have", missing});
+    }
+    s.databaseFiles = {s.Out() + "/payroll.db"};
     for (const auto& [pathName, path] : paths) {
         s.payroll = path;
         for (const auto& [commandName, command] : commands) {
             std::vector<std::string> args;
             for (const std::string& a : command) args.push_back(Expand(a, s));
             const std::string name = commandName + " on " + pathName;
-            const ToolRun r = s.Run(name, args);
-            EXPECT_NE(r.status, 0) << name;
+            // A mistyped URI names a folder, which db init creates; what
+            // counts here is what the runs show, not whether they fail.
+            s.Run(name, args);
         }
     }
     s.payroll.clear();  // not a database to read back
