@@ -21,6 +21,23 @@ struct UriSecrets {
     std::vector<Span> passwords;  // in the order they appear
 };
 
+// %XX escapes decoded; false when an escape is broken.
+bool PercentDecode(std::string_view in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 >= in.size() || !std::isxdigit(static_cast<unsigned char>(in[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(in[i + 2])))
+            return false;
+        out += static_cast<char>(std::stoi(std::string(in.substr(i + 1, 2)), nullptr, 16));
+        i += 2;
+    }
+    return true;
+}
+
 // A word of two or more characters followed by ':' or "//", as a URI's
 // scheme is ("postgresql:/", a misspelt "postgersql://", "postgresql//");
 // a file path starts with '/', '.', a drive letter or a plain name.
@@ -80,27 +97,37 @@ UriSecrets FindUriSecrets(std::string_view uri) {
         size_t end = uri.find('&', query + 1);
         if (end == std::string_view::npos) end = uri.size();
         std::string_view pair = uri.substr(query + 1, end - query - 1);
-        if (pair.substr(0, 9) == "password=") found.passwords.push_back({query + 1 + 9, pair.size() - 9});
+        // libpq decodes a parameter's name as well as its value.
+        std::string name;
+        const size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && PercentDecode(pair.substr(0, equals), name) && name == "password")
+            found.passwords.push_back({query + 1 + equals + 1, pair.size() - equals - 1});
         query = end < uri.size() ? end : std::string_view::npos;
     }
     return found;
 }
 
-// %XX escapes decoded; false when an escape is broken.
-bool PercentDecode(std::string_view in, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '%') {
-            out += in[i];
-            continue;
-        }
-        if (i + 2 >= in.size() || !std::isxdigit(static_cast<unsigned char>(in[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(in[i + 2])))
-            return false;
-        out += static_cast<char>(std::stoi(std::string(in.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
+// A password typed into a URI with a '/', '?', '#' or '@' left unencoded:
+// libpq finds no password then, and reads its pieces as other parts (the
+// piece before a '/' as the port) which its messages quote. The pieces of
+// what stands between the first ':' of the authority and the last '@' before
+// any query, as the user meant it.
+std::vector<std::string> MistypedPasswordPieces(std::string_view uri) {
+    std::vector<std::string> pieces;
+    if (ClassifyConnectPath(uri) != PathKind::PostgresUri) return pieces;
+    const size_t start = uri.find("://") + 3;
+    const size_t colon = uri.find(':', start);
+    const size_t slash = uri.find('/', start);
+    const size_t at = uri.substr(0, uri.find('?', start)).rfind('@');
+    if (colon == std::string_view::npos || colon > slash || at == std::string_view::npos || at < colon) return pieces;
+    std::string_view typed = uri.substr(colon + 1, at - colon - 1);
+    size_t from = 0;
+    for (size_t i = 0; i <= typed.size(); ++i) {
+        if (i < typed.size() && std::string_view("/?#@").find(typed[i]) == std::string_view::npos) continue;
+        if (i > from) pieces.emplace_back(typed.substr(from, i - from));
+        from = i + 1;
     }
-    return true;
+    return pieces;
 }
 
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
@@ -137,6 +164,7 @@ std::string ScrubSecrets(std::string message, const ConnectOptions& options) {
         if (PercentDecode(raw, decoded)) secrets.push_back(decoded);
         secrets.push_back(std::move(raw));
     }
+    for (std::string& piece : MistypedPasswordPieces(options.connectPath)) secrets.push_back(std::move(piece));
 
     std::string out;
     out.reserve(message.size());

@@ -628,6 +628,8 @@ TEST(ConnectPath, RedactedForShowingHidesOnlyTheUriPassword) {
         {"IPv6 host is no user information", "postgresql://[::1]:5432/payroll", "postgresql://[::1]:5432/payroll"},
         {"an @ after the path is no user information", "postgresql://db/pay:x@y", "postgresql://db/pay:x@y"},
         {"a parameter merely ending in password", "postgresql://db/p?oldpassword=x", "postgresql://db/p?oldpassword=x"},
+        {"password parameter with its name percent-encoded", "postgresql://db/p?pass%77ord=s3cret",
+         "postgresql://db/p?pass%77ord=***"},
         {"file path unchanged", "/data/pay:roll@x.db", "/data/pay:roll@x.db"},
         {"relative file path unchanged", "data/pay:roll@x.db", "data/pay:roll@x.db"},
         // Mistyped URIs name folders, whose messages show them.

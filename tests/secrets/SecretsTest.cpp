@@ -48,6 +48,9 @@ const std::string kPdfOwnerPassword = "Sx7-owner-27P";
 const std::string kLoginPassword = "Sx7-login&83L";
 const std::string kUnreachablePassword = "Sx7-unreach+19M";
 const std::string kMalformedPassword = "Sx7-malform%zz45N";
+// Typed into a URI without encoding its '/': libpq reads the part before it
+// as the port, the part after it as the start of the database name.
+const std::string kSlashPasswordHead = "Sx7-slashhead", kSlashPasswordTail = "Sx7-slashtail";
 
 std::string PercentEncode(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
@@ -76,6 +79,8 @@ std::vector<Secret> FixedSecrets() {
         {"a login password (payslip login set)", "login password", kLoginPassword},
         {"the password of an unreachable server's URI", "unreachable URI password", kUnreachablePassword},
         {"the password of a malformed URI", "malformed URI password", kMalformedPassword},
+        {"the head of a password typed with an unencoded '/'", "malformed URI password", kSlashPasswordHead},
+        {"the tail of a password typed with an unencoded '/'", "malformed URI password", kSlashPasswordTail},
         {"the built-in database password", "built-in", "PLANEGOVERN"},
         {"the built-in table password", "built-in", "QUILL5846"},
         {"the built-in PDF owner password", "built-in", "8402917K3"},
@@ -96,7 +101,8 @@ std::string ServerUri(const std::string& password, const std::string& query = ""
     } else {
         at = start - 1;
     }
-    uri = uri.substr(0, start) + user + ":" + PercentEncode(password) + "@" + uri.substr(at + 1);
+    uri = uri.substr(0, start) + user + (password.empty() ? "" : ":" + PercentEncode(password)) + "@" +
+          uri.substr(at + 1);
     if (!query.empty()) uri += (uri.find('?') == std::string::npos ? "?" : "&") + query;
     return uri;
 }
@@ -556,7 +562,9 @@ TEST_P(SecretsOnEngine, NoCommandLeaksASecret) {
             admin->ExecuteRaw("CREATE SCHEMA " + schemas.back());
         }
         s.payroll = ServerUri(kUriPassword, "options=-csearch_path%3D" + schemas[0]);
-        s.publishing = ServerUri(kPublishingUriPassword, "options=-csearch_path%3D" + schemas[1]);
+        // libpq decodes a parameter's name as it decodes its value.
+        s.publishing = ServerUri("", "options=-csearch_path%3D" + schemas[1] + "&pass%77ord=" +
+                                         PercentEncode(kPublishingUriPassword));
     }
     if (engine != "postgresql") {
         fs::create_directories(fs::path(s.payroll).parent_path());
@@ -614,6 +622,8 @@ TEST(SecretsWithoutAServer, FailedConnectionsLeakNoPassword) {
         {"a misspelt scheme", "postgersql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
         {"a scheme without its colon", "postgresql//postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
         {"keywords instead of a URI", "host=127.0.0.1 port=1 user=postgres password=" + kMalformedPassword},
+        {"a '/' in the password left unencoded",
+         "postgresql://postgres:" + kSlashPasswordHead + "/" + kSlashPasswordTail + "@127.0.0.1:1/postgres"},
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
         {"db init", {"db", "init", "--db", "{db}", "--demo", "2", "--host-dir", "{host}"}},
