@@ -255,7 +255,10 @@ public:
             CollectFile(command, path);
         }
         Add({command, "the names of the files written", names});
-        if (!serverLog_.empty()) Add({command, "PostgreSQL server log " + serverLog_, ReadFile(serverLog_, logStart)});
+        if (!serverLog_.empty()) {
+            Add({command, "PostgreSQL server log " + serverLog_, ReadFile(serverLog_, logStart)});
+            serverLogRead += artifacts_.back().text.size();
+        }
         CollectTables(command, payroll, "payroll");
         CollectTables(command, publishing, "publishing");
         return r;
@@ -402,6 +405,8 @@ public:
     // What the PDFs showed of the planted passwords, so that the test knows
     // its allowances were exercised rather than vacuous.
     int protectedPdfs = 0;
+    std::uintmax_t serverLogRead = 0;
+    bool ReadsServerLog() const { return !serverLog_.empty(); }
     std::set<std::string> printedPasswords;
 };
 
@@ -587,6 +592,10 @@ TEST_P(SecretsOnEngine, NoCommandLeaksASecret) {
     }
 
     for (const std::string& leak : s.Leaks()) ADD_FAILURE() << "[" << engine << "] " << leak;
+    // The dropped tables make the server log errors, so its search saw text.
+    if (engine == "postgresql" && s.ReadsServerLog()) {
+        EXPECT_GT(s.serverLogRead, 0u) << "nothing read from the server log";
+    }
     EXPECT_GT(s.protectedPdfs, 0) << "no advice protected by its employee's password was read back";
     EXPECT_FALSE(s.printedPasswords.empty()) << "no password line was found on a page";
     EXPECT_TRUE(s.unreadable_.empty()) << "PDFs no planted password opens: " << s.unreadable_.front();
