@@ -39,6 +39,8 @@ const char* const kPublishingPath = "publishing path password";
 const char* const kTablePassword = "table password";
 
 const std::string kDbPassword = "Sx7-dbpass/91Q";
+// Fixed with the password; the URIs here name their own user, which wins.
+const std::string kDbUser = "Sx7-dbuser-55U";
 const std::string kUriPassword = "Sx7-uripass@52W";
 const std::string kPublishingUriPassword = "Sx7-pubpass#73V";
 const std::string kDeadPublishingPassword = "Sx7-pubdead+28J";
@@ -70,6 +72,7 @@ std::string PercentEncode(const std::string& value) {
 std::vector<Secret> FixedSecrets() {
     return {
         {"the database password (PAYSLIP_DB_PASSWORD)", "database password", kDbPassword},
+        {"the database user (PAYSLIP_DB_USER)", "database user", kDbUser},
         {"the password of the payroll URI", "payroll URI password", kUriPassword},
         {"the password of the publishing URI", kPublishingPath, kPublishingUriPassword},
         {"the password of an unreachable publishing URI", kPublishingPath, kDeadPublishingPassword},
@@ -231,6 +234,7 @@ public:
 
     std::map<std::string, std::string> Environment(const std::map<std::string, std::string>& extra) const {
         std::map<std::string, std::string> env = {{"PAYSLIP_DB_PASSWORD", kDbPassword},
+                                                  {"PAYSLIP_DB_USER", kDbUser},
                                                   {"PAYSLIP_PDF_OWNER_PASSWORD", kPdfOwnerPassword},
                                                   {"PAYSLIP_HOST_DIR", Host()},
                                                   {"TMPDIR", Tmp()},
@@ -685,8 +689,7 @@ TEST(SecretsInHelp, HelpTextsShowNoSecret) {
     for (const auto& args : helps) {
         std::string name = "payslip";
         for (const auto& a : args) name += " " + a;
-        const ToolRun r = s.Run(name, args, {{"PAYSLIP_TABLE_PASSWORD", kWrongTablePassword},
-                                             {"PAYSLIP_DB_USER", "Sx7-user"}});
+        const ToolRun r = s.Run(name, args, {{"PAYSLIP_TABLE_PASSWORD", kWrongTablePassword}});
         EXPECT_EQ(r.status, 0) << name;
     }
     for (const std::string& leak : s.Leaks()) ADD_FAILURE() << leak;
