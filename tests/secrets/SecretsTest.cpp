@@ -229,6 +229,14 @@ public:
     std::vector<std::string> databaseFiles;  // SQLite files and folders: read as tables, not as files
     std::map<std::string, std::string> employeePasswords;  // EMP_NO -> E_PASS
 
+    // What was read back, so that the test knows its searches and allowances
+    // were exercised rather than vacuous.
+    std::vector<std::string> unreadablePdfs;
+    int protectedPdfs = 0;
+    std::set<std::string> printedPasswords;
+    std::uintmax_t serverLogRead = 0;
+    bool ReadsServerLog() const { return !serverLog_.empty(); }
+
     void AddSecret(Secret s) { secretList_.push_back(std::move(s)); }
     const std::vector<Secret>& secretList() const { return secretList_; }
 
@@ -321,7 +329,7 @@ private:
         }
         if (!password) {
             Add({command, "PDF " + path, "(qpdf opened it with none of the planted passwords)", {}, {}});
-            unreadable_.push_back(command + ": " + path);
+            unreadablePdfs.push_back(command + ": " + path);
             return;
         }
         if (!password->empty()) ++protectedPdfs;
@@ -403,15 +411,6 @@ private:
     std::vector<Secret> secretList_;
     std::vector<Artifact> artifacts_;
     static inline bool logWarned_ = false;
-
-public:
-    std::vector<std::string> unreadable_;
-    // What the PDFs showed of the planted passwords, so that the test knows
-    // its allowances were exercised rather than vacuous.
-    int protectedPdfs = 0;
-    std::uintmax_t serverLogRead = 0;
-    bool ReadsServerLog() const { return !serverLog_.empty(); }
-    std::set<std::string> printedPasswords;
 };
 
 // Test-side changes between runs (not commands of the tool).
@@ -602,7 +601,7 @@ TEST_P(SecretsOnEngine, NoCommandLeaksASecret) {
     }
     EXPECT_GT(s.protectedPdfs, 0) << "no advice protected by its employee's password was read back";
     EXPECT_FALSE(s.printedPasswords.empty()) << "no password line was found on a page";
-    EXPECT_TRUE(s.unreadable_.empty()) << "PDFs no planted password opens: " << s.unreadable_.front();
+    EXPECT_TRUE(s.unreadablePdfs.empty()) << "PDFs no planted password opens: " << s.unreadablePdfs.front();
 
 }
 
