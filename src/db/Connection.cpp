@@ -211,7 +211,13 @@ std::unique_ptr<Connection> Connection::Open(const ConnectOptions& options) {
     if (options.connectPath.empty()) throw ConnectError("No connect path given");
     PathKind kind = ClassifyConnectPath(options.connectPath);
     if (kind == PathKind::PostgresUri) return OpenPostgres(options);
-    return OpenSqlite(options, kind);
+    try {
+        return OpenSqlite(options, kind);
+    } catch (const DbError& e) {
+        // SQLite's messages name the file, and a mistyped URI is a file name
+        // that can hold a password.
+        throw ConnectError(ScrubSecrets(e.what(), options), e.statement(), e.code());
+    }
 }
 
 // Both engines speak the same transaction statements.

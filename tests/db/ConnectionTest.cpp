@@ -488,6 +488,9 @@ TEST(PostgresConnect, UriThatFailsToParseShowsNoPassword) {
         {"URI echoed whole", "postgresql://u:sekret@[::1",
          "end of string reached when looking for matching \"]\" in IPv6 host address in URI: "
          "\"postgresql://u:***@[::1\""},
+        // libpq reads the piece before the '/' as the port.
+        {"'/' left unencoded in the password", "postgresql://u:head/tail@127.0.0.1:1/db",
+         "invalid integer value \"***\" for connection option \"port\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,6 +503,20 @@ TEST(PostgresConnect, UriThatFailsToParseShowsNoPassword) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+// A mistyped URI names a folder, and SQLite's open error names the folder.
+TEST(ConnectPath, MistypedUriOpenErrorShowsNoPassword) {
+    db::ConnectOptions o;
+    o.connectPath = "postgresql:/u:s3cret@db/payroll";  // as typed: relative, and not created
+    try {
+        db::Connection::Open(o);
+        ADD_FAILURE() << "opened";
+    } catch (const db::ConnectError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("u:***@db/payroll"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists("postgresql:"));
 }
 
 // A server that takes the connection and then says nothing: the kernel
@@ -628,7 +645,16 @@ TEST(ConnectPath, RedactedForShowingHidesOnlyTheUriPassword) {
         {"IPv6 host is no user information", "postgresql://[::1]:5432/payroll", "postgresql://[::1]:5432/payroll"},
         {"an @ after the path is no user information", "postgresql://db/pay:x@y", "postgresql://db/pay:x@y"},
         {"a parameter merely ending in password", "postgresql://db/p?oldpassword=x", "postgresql://db/p?oldpassword=x"},
+        {"password parameter with its name percent-encoded", "postgresql://db/p?pass%77ord=s3cret",
+         "postgresql://db/p?pass%77ord=***"},
         {"file path unchanged", "/data/pay:roll@x.db", "/data/pay:roll@x.db"},
+        {"relative file path unchanged", "data/pay:roll@x.db", "data/pay:roll@x.db"},
+        // Mistyped URIs name folders, whose messages show them.
+        {"scheme with one slash", "postgresql:/pay:s3cret@db/payroll", "postgresql:/pay:***@db/payroll"},
+        {"misspelt scheme", "postgersql://pay:s3cret@db/payroll", "postgersql://pay:***@db/payroll"},
+        {"scheme without its colon", "postgresql//pay:s3cret@db/payroll", "postgresql//pay:***@db/payroll"},
+        {"libpq keywords", "host=db password=s3cret user=pay", "host=db password=*** user=pay"},
+        {"libpq keywords, quoted value", "host=db password='s3 cret' user=pay", "host=db password=*** user=pay"},
     };
     for (const Case& c : cases) EXPECT_EQ(db::RedactConnectPath(c.path), c.shown) << c.name;
 }

@@ -5,6 +5,7 @@
 
 #include "SessionOptions.h"
 #include "db/Connection.h"
+#include "db/Redaction.h"
 #include "demo/DemoGenerator.h"
 #include "db/Schema.h"
 #include "host/HostDir.h"
@@ -25,6 +26,12 @@ DbInitResult RunDbInit(const DbInitJob& job) {
         if (job.demoEmployees == 0) throw UsageError("--publish-db needs --demo");
         if (job.publishDb == job.db) throw UsageError("--publish-db must name another database than --db");
     }
+    // Created, such a path would be a folder named with the password, and
+    // the site's publishing path would keep it in the clear.
+    for (const auto& [option, path] : {std::pair{"--db", &job.db}, std::pair{"--publish-db", &job.publishDb}})
+        if (db::LooksLikeMistypedUri(*path))
+            throw UsageError(std::string(option) + " " + db::RedactConnectPath(*path) +
+                             " holds a password but is no postgresql:// URI; nothing was created");
     const std::string period = job.period.value_or(CurrentPeriod());
     ParsePeriod(period);
     host::Settings settings = host::ReadSettingsFile(host::ResolveHostDir(job.hostDir));
