@@ -243,6 +243,45 @@ TEST_P(ConnectionTest, PreparedStatementRunsManyTimes) {
     EXPECT_EQ(cur.Int("N"), 50);
 }
 
+// Statements sent again and again may be kept prepared by the engine; a
+// table that gains columns, here or from another clerk's session, must show
+// them, and a cache filled with many statements must keep answering right.
+TEST_P(ConnectionTest, RepeatedStatementsFollowTableChanges) {
+    auto c = GetParam().Create();
+    auto other = db::Connection::Open(GetParam().Options());
+    c->Execute("CREATE TABLE ZT (A VARCHAR(10))");
+    c->Execute("INSERT INTO ZT (A) VALUES ('x')");
+    auto columns = [&] {
+        auto cur = c->Query("SELECT * FROM ZT");
+        EXPECT_TRUE(cur.Next());
+        return cur.ColumnCount();
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(columns(), 1);
+    other->Execute("ALTER TABLE ZT ADD COLUMN B VARCHAR(10)");
+    EXPECT_EQ(columns(), 2) << "a column added by another session";
+    c->Execute("ALTER TABLE ZT ADD COLUMN C VARCHAR(10)");
+    EXPECT_EQ(columns(), 3) << "a column added on this connection";
+
+    // Inside a transaction the change may fail the statement, never give old columns.
+    other->Execute("ALTER TABLE ZT ADD COLUMN D VARCHAR(10)");
+    c->Begin();
+    try {
+        EXPECT_EQ(columns(), 4);
+    } catch (const db::DbError&) {
+    }
+    c->Rollback();
+    EXPECT_EQ(columns(), 4);
+
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) {
+            auto cur = c->Query("SELECT A, " + std::to_string(i) + " AS N FROM ZT WHERE A=:A",
+                                {Param::Text("A", "x")});
+            ASSERT_TRUE(cur.Next());
+            ASSERT_EQ(cur.Int("N"), i);
+        }
+    EXPECT_EQ(columns(), 4);
+}
+
 TEST_P(ConnectionTest, BulkInsertKeepsAwkwardTextAndNulls) {
     auto c = GetParam().Create();
     {
