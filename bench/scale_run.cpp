@@ -41,6 +41,7 @@
 #include "host/SettingsFile.h"
 #include "host/SiteSettings.h"
 #include "report/blocks/PayslipBlocks.h"
+#include "report/engine/BackgroundSink.h"
 #include "report/engine/PdfSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "ui/ScriptedUserInterface.h"
@@ -119,7 +120,8 @@ void PreviewStage(Run& r) {
     r.Build();  // the action starts with it
     report::PreviewResult preview;
     {
-        report::PdfSink file(pdf);
+        // As the tool writes it: drawing overlaps with laying out.
+        report::BackgroundSink file(std::make_unique<report::PdfSink>(pdf));
         report::PayslipBlocks blocks({r.c, r.session, r.parameters, r.ui});
         preview = report::PreviewPayslips(r.c, r.session, r.parameters, r.ui, file, "", &blocks);
     }

@@ -19,6 +19,7 @@
 #include "db/DbError.h"
 #include "db/Redaction.h"
 #include "host/Session.h"
+#include "report/engine/BackgroundSink.h"
 #include "report/engine/FileSink.h"
 #include "ui/ConsoleUserInterface.h"
 
@@ -53,7 +54,9 @@ int RunPreview(const tool::SessionOptions& options, const tool::RunOptions& runO
     const host::StartupOptions startup = app::ReadStartupOptions(options.hostDir);
     app::PayslipRunSession payslip(options.ToHostArguments(), startup, console, options.query);
     runOptions.ApplyTo(payslip.dialog());
-    payslip.actions().SetPreviewOutput([&] { return std::make_unique<report::FileSink>(out, pngFolder); });
+    payslip.actions().SetPreviewOutput([&] {
+        return std::make_unique<report::BackgroundSink>(std::make_unique<report::FileSink>(out, pngFolder));
+    });
     if (!payslip.dialog().PreviewRun()) return 1;
     std::cout << "payslip pages written to " << out << ": " << payslip.actions().lastPreview().pages << "\n";
     return payslip.actions().lastPreview().rowsOpened ? 0 : 1;
