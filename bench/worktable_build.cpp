@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "db/BulkInserter.h"
+#include "BenchDemo.h"
 #include "db/Connection.h"
 #include "host/HostDir.h"
 #include "host/SettingsFile.h"
@@ -40,35 +40,6 @@ long PeakRssKb() {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-const std::vector<std::string> kColumns = {"USERID", "PERIOD", "CYCLE", "EMP_NO", "PRTLINE", "DESC1", "RATE1",
-                                           "DAYS",   "HOURS",  "TYPE1", "AMT1",   "AMT3",    "IS_OT", "ARATE1",
-                                           "ARATE2", "DESC2",  "RATE2", "TYPE2",  "AMT2",    "DRATE1"};
-
-// Inserts `count` rows shaped like the build's, in batches of 2000 rows with
-// one transaction each, as the build writes them.
-double BulkFloor(db::Connection& c, const std::vector<std::vector<std::optional<std::string>>>& sample,
-                 long long count) {
-    auto start = std::chrono::steady_clock::now();
-    long long written = 0;
-    int emp = 0;
-    while (written < count) {
-        db::Transaction tx(c);
-        db::BulkInserter bulk(c, "PAYSLIP", kColumns);
-        for (int i = 0; i < 2000 && written < count; ++i, ++written) {
-            auto row = sample[static_cast<size_t>(written) % sample.size()];
-            row[0] = "FLOOR";
-            if (written % 17 == 0) ++emp;
-            row[3] = "F" + std::to_string(emp);
-            bulk.Add(row);
-        }
-        bulk.Finish();
-        tx.Commit();
-    }
-    double s = Seconds(start);
-    c.Execute("DELETE FROM PAYSLIP WHERE USERID='FLOOR'");
-    return s;
 }
 
 }  // namespace
@@ -117,19 +88,8 @@ int main(int argc, char** argv) {
         }
         long peak = PeakRssKb();
 
-        std::vector<std::vector<std::optional<std::string>>> sample;
-        auto rows = c->Query("SELECT * FROM PAYSLIP WHERE USERID=:U", {db::Param::Text("U", session.UserId)});
-        while (sample.size() < 2000 && rows.Next()) {
-            std::vector<std::optional<std::string>> row;
-            for (const auto& col : kColumns) row.push_back(rows.IsNull(col) ? std::nullopt : std::optional(rows.Text(col)));
-            sample.push_back(row);
-        }
-        if (sample.empty()) {
-            std::cerr << "the build wrote no lines\n";
-            return 1;
-        }
         std::vector<double> floors;
-        for (int r = 0; r < runs; ++r) floors.push_back(BulkFloor(*c, sample, summary.linesWritten));
+        for (int r = 0; r < runs; ++r) floors.push_back(bench::BulkInsertFloor(*c, session.UserId, summary.linesWritten));
 
         double build = Median(times), floor = Median(floors);
         std::cout << "engine " << (c->engine() == db::Engine::PostgreSQL ? "postgresql" : "sqlite")

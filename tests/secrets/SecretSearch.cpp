@@ -5,20 +5,6 @@
 namespace secrets {
 namespace {
 
-std::string PercentEncoded(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string Hex(const std::string& value, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -80,6 +66,21 @@ std::string MaskedExcerpt(const Artifact& artifact, size_t at, size_t size, cons
 }
 
 }  // namespace
+
+std::string PercentEncoded(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 std::vector<std::pair<std::string, std::string>> SecretForms(const std::string& value) {
     std::vector<std::pair<std::string, std::string>> forms = {{"as typed", value}};

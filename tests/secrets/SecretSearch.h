@@ -34,6 +34,9 @@ struct Leak {
     std::string message;  // command, secret, where, masked excerpt
 };
 
+// The value as a URI writes it: every byte but letters, digits and -._~ as %XX.
+std::string PercentEncoded(const std::string& value);
+
 // The spellings a tool could write a secret in: as typed, percent-encoded,
 // hex in both cases and base64 at each of the three byte alignments.
 std::vector<std::pair<std::string, std::string>> SecretForms(const std::string& value);

@@ -54,21 +54,6 @@ const std::string kMalformedPassword = "Sx7-malform%zz45N";
 // as the port, the part after it as the start of the database name.
 const std::string kSlashPasswordHead = "Sx7-slashhead", kSlashPasswordTail = "Sx7-slashtail";
 
-std::string PercentEncode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::vector<Secret> FixedSecrets() {
     return {
         {"the database password (PAYSLIP_DB_PASSWORD)", "database password", kDbPassword},
@@ -104,7 +89,7 @@ std::string ServerUri(const std::string& password, const std::string& query = ""
     } else {
         at = start - 1;
     }
-    uri = uri.substr(0, start) + user + (password.empty() ? "" : ":" + PercentEncode(password)) + "@" +
+    uri = uri.substr(0, start) + user + (password.empty() ? "" : ":" + secrets::PercentEncoded(password)) + "@" +
           uri.substr(at + 1);
     if (!query.empty()) uri += (uri.find('?') == std::string::npos ? "?" : "&") + query;
     return uri;
@@ -448,7 +433,7 @@ void LearnPortalPasswords(Scenario& s) {
 }
 
 std::string DeadPublishingUri() {
-    return "postgresql://postgres:" + PercentEncode(kDeadPublishingPassword) + "@127.0.0.1:1/postgres";
+    return "postgresql://postgres:" + secrets::PercentEncoded(kDeadPublishingPassword) + "@127.0.0.1:1/postgres";
 }
 
 void SetPublishingPath(Scenario& s, const std::string& path) {
@@ -572,7 +557,7 @@ TEST_P(SecretsOnEngine, NoCommandLeaksASecret) {
         s.payroll = ServerUri(kUriPassword, "options=-csearch_path%3D" + schemas[0]);
         // libpq decodes a parameter's name as it decodes its value.
         s.publishing = ServerUri("", "options=-csearch_path%3D" + schemas[1] + "&pass%77ord=" +
-                                         PercentEncode(kPublishingUriPassword));
+                                         secrets::PercentEncoded(kPublishingUriPassword));
     }
     if (engine != "postgresql") {
         fs::create_directories(fs::path(s.payroll).parent_path());
@@ -618,21 +603,21 @@ INSTANTIATE_TEST_SUITE_P(Engines, SecretsOnEngine, ::testing::Values("sqlite-fil
 TEST(SecretsWithoutAServer, FailedConnectionsLeakNoPassword) {
     Scenario s("no server", testsupport::MakeTempDir("secrets-noserver"));
     std::vector<std::pair<std::string, std::string>> paths = {
-        {"an unreachable server", "postgresql://postgres:" + PercentEncode(kUnreachablePassword) + "@127.0.0.1:1/postgres"},
+        {"an unreachable server", "postgresql://postgres:" + secrets::PercentEncoded(kUnreachablePassword) + "@127.0.0.1:1/postgres"},
         {"a server name that does not resolve",
-         "postgresql://postgres:" + PercentEncode(kUnreachablePassword) + "@no-such-host.invalid/postgres"},
+         "postgresql://postgres:" + secrets::PercentEncoded(kUnreachablePassword) + "@no-such-host.invalid/postgres"},
         {"a password given as a parameter",
-         "postgresql://postgres@127.0.0.1:1/postgres?password=" + PercentEncode(kUnreachablePassword)},
+         "postgresql://postgres@127.0.0.1:1/postgres?password=" + secrets::PercentEncoded(kUnreachablePassword)},
         // libpq echoes a token it cannot decode, and a URI it cannot parse.
         {"a broken percent escape", "postgresql://postgres:" + kMalformedPassword + "@127.0.0.1:1/postgres"},
-        {"an unclosed IPv6 address", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@[::1/postgres"},
-        {"an unknown parameter", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres?bogus=1"},
-        {"a bad port", "postgresql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:99999999/postgres"},
+        {"an unclosed IPv6 address", "postgresql://postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@[::1/postgres"},
+        {"an unknown parameter", "postgresql://postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@127.0.0.1:1/postgres?bogus=1"},
+        {"a bad port", "postgresql://postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@127.0.0.1:99999999/postgres"},
         // Mistyped so that no engine takes them for a URI: they read as
         // folder names, and a folder's errors and reports show its path.
-        {"a scheme with one slash", "postgresql:/postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
-        {"a misspelt scheme", "postgersql://postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
-        {"a scheme without its colon", "postgresql//postgres:" + PercentEncode(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"a scheme with one slash", "postgresql:/postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"a misspelt scheme", "postgersql://postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@127.0.0.1:1/postgres"},
+        {"a scheme without its colon", "postgresql//postgres:" + secrets::PercentEncoded(kMalformedPassword) + "@127.0.0.1:1/postgres"},
         {"keywords instead of a URI", "host=127.0.0.1 port=1 user=postgres password=" + kMalformedPassword},
         {"a '/' in the password left unencoded",
          "postgresql://postgres:" + kSlashPasswordHead + "/" + kSlashPasswordTail + "@127.0.0.1:1/postgres"},
