@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@
 #include "report/engine/BackgroundSink.h"
 #include "report/engine/PdfSink.h"
 #include "report/prepare/ReportPreparation.h"
-#include "ui/ScriptedUserInterface.h"
+#include "ui/UserInterface.h"
 #include "worktable/BuildPayslipLines.h"
 
 namespace {
@@ -71,6 +72,28 @@ std::string ResidentNow() {
     return text;
 }
 
+// Takes the run's messages and progress without keeping them: a recording
+// test double would grow with the run and spoil the memory figures.
+class QuietUserInterface : public ui::UserInterface {
+public:
+    void ShowMessage(const std::string&) override {}
+    void ShowError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    // Every question is answered No and every box cancelled, as a user who
+    // only lets the run go would.
+    bool AskYesNo(const std::string&) override { return false; }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> PickFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<int> PickFromList(const std::string&, const std::vector<std::string>&,
+                                    const std::vector<std::vector<std::string>>&) override {
+        return std::nullopt;
+    }
+    void ShowProgress(int, const std::string&) override {}
+    bool StepProgress() override { return true; }
+    void CloseProgress() override {}
+};
+
 bool g_missed = false;
 
 const char* Mark(bool met) {
@@ -82,7 +105,7 @@ struct Run {
     db::Connection& c;
     host::TSessionContext session;
     run::RunParameters parameters;
-    ui::ScriptedUserInterface ui;
+    QuietUserInterface ui;
     std::string dir;
     std::string name;  // engine-size, for file names
     int threads = 0;
