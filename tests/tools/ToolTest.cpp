@@ -195,9 +195,16 @@ TEST(ToolPreview, OnePageForEveryEmployeeWithNameLinesAndNetPay) {
     const std::string db = dir + "/demo.db";
     std::filesystem::copy_file(DemoDatabase(), db);
     const std::string pdf = dir + "/payslips.pdf";
+    // Without a runtime folder of the session the tool makes its own, and
+    // removes it again.
+    const std::string tmp = testsupport::MakeTempDir("preview-tmp");
     RunResult r = RunTool({"preview", "--db", db, "--user", "ADMIN", "--period", "202405", "--sort", "0", "--out", pdf,
-                           "--png", dir + "/png"});
+                           "--png", dir + "/png"},
+                          "env -u XDG_RUNTIME_DIR TMPDIR=" + tmp);
     ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename().string().rfind("payslip-runtime-", 0), std::string::npos)
+            << entry.path() << " left behind";
 
     // What the pages must hold, in employee-number order.
     db::ConnectOptions o;

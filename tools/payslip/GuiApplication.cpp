@@ -17,11 +17,20 @@ void PrepareEnvironment() {
     // Qt warns on stderr without a runtime folder, and the tool's stderr
     // carries only the module's messages.
     if (!std::getenv("XDG_RUNTIME_DIR")) {
-        static std::string runtimeDir = [] {
-            std::string dir = (std::filesystem::temp_directory_path() / "payslip-runtime-XXXXXX").string();
-            return mkdtemp(dir.data()) ? dir : std::string();
-        }();
-        if (!runtimeDir.empty()) setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 0);
+        // Ours alone, so it goes again when the tool ends.
+        struct RuntimeDir {
+            std::string path;
+            RuntimeDir() {
+                path = (std::filesystem::temp_directory_path() / "payslip-runtime-XXXXXX").string();
+                if (!mkdtemp(path.data())) path.clear();
+            }
+            ~RuntimeDir() {
+                std::error_code ignored;
+                if (!path.empty()) std::filesystem::remove_all(path, ignored);
+            }
+        };
+        static RuntimeDir runtimeDir;
+        if (!runtimeDir.path.empty()) setenv("XDG_RUNTIME_DIR", runtimeDir.path.c_str(), 0);
     }
 }
 
