@@ -118,11 +118,16 @@ double BulkInsertFloor(db::Connection& c, const std::string& userId, long long c
                                                      "IS_OT",  "ARATE1", "ARATE2", "DESC2", "RATE2",   "TYPE2",
                                                      "AMT2",   "DRATE1"};
     std::vector<std::vector<std::optional<std::string>>> sample;
-    auto rows = c.Query("SELECT * FROM PAYSLIP WHERE USERID=:U", {db::Param::Text("U", userId)});
-    while (sample.size() < 2000 && rows.Next()) {
-        std::vector<std::optional<std::string>> row;
-        for (const auto& col : columns) row.push_back(rows.IsNull(col) ? std::nullopt : std::optional(rows.Text(col)));
-        sample.push_back(std::move(row));
+    {
+        // Streamed and closed before the inserts: a server would otherwise
+        // send every line of the run at once.
+        auto rows = c.QueryStream("SELECT * FROM PAYSLIP WHERE USERID=:U", {db::Param::Text("U", userId)});
+        while (sample.size() < 2000 && rows.Next()) {
+            std::vector<std::optional<std::string>> row;
+            for (const auto& col : columns)
+                row.push_back(rows.IsNull(col) ? std::nullopt : std::optional(rows.Text(col)));
+            sample.push_back(std::move(row));
+        }
     }
     if (sample.empty()) throw std::runtime_error("the build wrote no lines to copy");
     const auto start = Clock::now();
