@@ -43,7 +43,7 @@
 #include "host/SiteSettings.h"
 #include "report/blocks/PayslipBlocks.h"
 #include "report/engine/BackgroundSink.h"
-#include "report/engine/PdfSink.h"
+#include "report/engine/DirectPdfSink.h"
 #include "report/prepare/ReportPreparation.h"
 #include "ui/UserInterface.h"
 #include "worktable/BuildPayslipLines.h"
@@ -144,7 +144,7 @@ void PreviewStage(Run& r) {
     report::PreviewResult preview;
     {
         // As the tool writes it: drawing overlaps with laying out.
-        report::BackgroundSink file(std::make_unique<report::PdfSink>(pdf));
+        report::BackgroundSink file(std::make_unique<report::DirectPdfSink>(pdf));
         report::PayslipBlocks blocks({r.c, r.session, r.parameters, r.ui});
         preview = report::PreviewPayslips(r.c, r.session, r.parameters, r.ui, file, "", &blocks);
     }

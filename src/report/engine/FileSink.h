@@ -4,7 +4,7 @@
 #include <string>
 
 #include "report/engine/PageSink.h"
-#include "report/engine/PdfSink.h"
+#include "report/engine/DirectPdfSink.h"
 #include "report/engine/PngSink.h"
 
 namespace report {
@@ -13,7 +13,7 @@ namespace report {
 // folder when one is given (named by page number, as PngSink does).
 class FileSink : public PageSink {
 public:
-    // An empty pngFolder writes no PNG. Throws what PdfSink and PngSink throw.
+    // An empty pngFolder writes no PNG. Throws what DirectPdfSink and PngSink throw.
     FileSink(const std::string& pdfPath, const std::string& pngFolder);
 
     void BeginGroup(const std::string& key, int groupNumber) override;
@@ -22,7 +22,7 @@ public:
     void Finish() override;
 
 private:
-    PdfSink pdf_;
+    DirectPdfSink pdf_;
     std::optional<PngSink> png_;
 };
 
