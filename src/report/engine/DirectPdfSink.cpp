@@ -73,7 +73,7 @@ QByteArray NameToken(const QString& text) {
     return out.isEmpty() ? QByteArray("Font") : out;
 }
 
-// The face's PostScript name from its name table, else family and style.
+// The face's PostScript name from its name table; empty without one.
 QString PostScriptName(const QRawFont& raw) {
     const QByteArray name = raw.fontTable("name");
     auto u16 = [&](qsizetype at) -> int {
@@ -95,7 +95,7 @@ QString PostScriptName(const QRawFont& raw) {
             return QString::fromLatin1(name.constData() + from, length);
         }
     }
-    return raw.familyName() + QLatin1Char('-') + raw.styleName();
+    return {};
 }
 
 const QImage& ShapingDevice() {
@@ -110,6 +110,7 @@ const QImage& ShapingDevice() {
 
 struct Face {
     QRawFont raw;
+    QString name;  // PostScript
     int number = 0;  // /F<number>
     int fontId = 0;  // the Type0 font object
     std::optional<TrueTypeMetrics> metrics;  // nullopt: not TrueType, drawn as outlines
@@ -118,13 +119,15 @@ struct Face {
 };
 
 struct Glyph {
-    Face* face;
+    Face* face;  // nullptr: no installed font covers it, a box is drawn
     std::uint16_t id;
     double x, y;  // points from the run's origin on the baseline, y down
+    double box = 0;  // the box's width
 };
 
 struct Shaped {
     std::vector<Glyph> glyphs;
+    bool anyText = false;  // some glyph is drawn by a text operator
     double width = 0;  // points, as the layout measured it
     // The glyphs stand one for one for the text's characters, so the fonts'
     // character maps carry the text; otherwise the run carries it.
@@ -133,6 +136,7 @@ struct Shaped {
 
 // Thousandths of an em, as the PDF width array gives it.
 double Advance(const Glyph& glyph) {
+    if (!glyph.face) return 0;
     const auto& metrics = glyph.face->metrics;
     if (!metrics || glyph.id >= metrics->advances.size()) return 0;
     return std::round(metrics->advances[glyph.id] * 1000.0 / metrics->unitsPerEm);
@@ -160,6 +164,7 @@ struct DirectPdfSink::Impl {
     std::vector<std::unique_ptr<FontEntry>> fonts;
     std::vector<std::unique_ptr<Face>> faces;
     std::unordered_map<QString, Face*> facesByKey;
+    std::vector<std::pair<QRawFont, Face*>> rawFaces;
     std::unordered_map<std::string, Shaped> shaped;
     struct ImageObject {
         std::shared_ptr<const QImage> image;  // kept so its address is not reused
@@ -216,18 +221,34 @@ struct DirectPdfSink::Impl {
         return fonts.size() - 1;
     }
 
-    Face& FaceOf(const QRawFont& raw) {
-        const QString key = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n') +
-                            QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(raw.style());
-        if (auto found = facesByKey.find(key); found != facesByKey.end()) return *found->second;
-        auto face = std::make_unique<Face>();
-        face->raw = raw;
-        face->number = static_cast<int>(faces.size()) + 1;
-        face->metrics = ReadTrueTypeMetrics([&](const char* tag) { return raw.fontTable(tag); });
-        if (face->metrics) face->fontId = NewId();
-        faces.push_back(std::move(face));
-        facesByKey.emplace(key, faces.back().get());
-        return *faces.back();
+    // nullptr for a font with no tables (the boxes drawn for text no
+    // installed font covers).
+    Face* FaceOf(const QRawFont& raw) {
+        for (const auto& [known, face] : rawFaces) {
+            if (known == raw) return face;
+        }
+        const QString postScript = PostScriptName(raw);
+        Face* result = nullptr;
+        if (!postScript.isEmpty()) {
+            const QString key = postScript + QLatin1Char('\n') + QString::number(raw.weight()) + QLatin1Char('\n') +
+                                QString::number(raw.style());
+            if (auto found = facesByKey.find(key); found != facesByKey.end()) {
+                result = found->second;
+            } else {
+                auto face = std::make_unique<Face>();
+                face->raw = raw;
+                face->name = postScript;
+                face->number = static_cast<int>(faces.size()) + 1;
+                face->metrics = ReadTrueTypeMetrics([&](const char* tag) { return raw.fontTable(tag); });
+                if (face->metrics) face->fontId = NewId();
+                result = face.get();
+                faces.push_back(std::move(face));
+                facesByKey.emplace(key, result);
+            }
+        }
+        if (rawFaces.size() >= 256) rawFaces.clear();  // Qt's font cache made new engines
+        rawFaces.emplace_back(raw, result);
+        return result;
     }
 
     const Shaped& Shape(std::size_t fontIndex, FontEntry& entry, const std::string& text) {
@@ -245,22 +266,35 @@ struct DirectPdfSink::Impl {
         QTextLine line = layout.createLine();
         layout.endLayout();
         const double ascent = line.isValid() ? line.ascent() : 0;
+        bool drawnWhole = true;
         for (const QGlyphRun& run : layout.glyphRuns()) {
-            Face& face = FaceOf(run.rawFont());
+            // Text that no installed font covers comes without a font's
+            // tables: it is drawn as boxes, and the run carries the text.
+            Face* face = run.rawFont().isValid() ? FaceOf(run.rawFont()) : nullptr;
+            if (!face) drawnWhole = false;
             const QList<quint32> ids = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
+            const double right = run.boundingRect().right();
             for (qsizetype i = 0; i < ids.size() && i < positions.size(); ++i) {
-                result.glyphs.push_back(Glyph{&face, static_cast<std::uint16_t>(ids[i]), positions[i].x() * kPtPerDot,
-                                              (positions[i].y() - ascent) * kPtPerDot});
+                Glyph glyph{face, static_cast<std::uint16_t>(ids[i]), positions[i].x() * kPtPerDot,
+                            (positions[i].y() - ascent) * kPtPerDot};
+                if (!face) {
+                    const double next = i + 1 < positions.size() ? positions[i + 1].x() : right;
+                    glyph.box = std::max(next - positions[i].x(), 0.0) * kPtPerDot;
+                }
+                result.anyText = result.anyText || (face && face->metrics);
+                result.glyphs.push_back(glyph);
             }
         }
         const QList<uint> codePoints = string.toUcs4();
-        result.direct = codePoints.size() == static_cast<qsizetype>(result.glyphs.size());
+        result.direct = drawnWhole && codePoints.size() == static_cast<qsizetype>(result.glyphs.size());
         for (qsizetype i = 0; result.direct && i < codePoints.size(); ++i) {
             const Glyph& glyph = result.glyphs[static_cast<std::size_t>(i)];
             const char32_t cp = codePoints[i];
             const QList<quint32> mapped = glyph.face->raw.glyphIndexesForString(QString::fromUcs4(&cp, 1));
-            result.direct = mapped.size() == 1 && mapped[0] == glyph.id && glyph.y == 0 && glyph.face->metrics;
+            // Glyph 0 is the missing-glyph box, which stands for no one character.
+            result.direct = mapped.size() == 1 && mapped[0] == glyph.id && glyph.id != 0 && glyph.y == 0 &&
+                            glyph.face->metrics;
         }
         // Unshaped text is set by the font's own advances, as a PDF reader sets
         // it: the layout rounds each advance to a whole dot, which would cost
@@ -275,6 +309,7 @@ struct DirectPdfSink::Impl {
             result.width = x;
         }
         for (std::size_t i = 0; i < result.glyphs.size(); ++i) {
+            if (!result.glyphs[i].face) continue;
             Face& face = *result.glyphs[i].face;
             face.used.insert(result.glyphs[i].id);
             if (result.direct && face.metrics) {
@@ -372,6 +407,20 @@ struct DirectPdfSink::Impl {
             open = false;
         };
         for (const Glyph& glyph : text.glyphs) {
+            if (!glyph.face) {
+                close();
+                content += "ET\n0.5 w ";
+                Num(content, left + glyph.x + glyph.box * 0.1);
+                content += ' ';
+                Num(content, pageHeight - baseline - glyph.y);
+                content += ' ';
+                Num(content, glyph.box * 0.8);
+                content += ' ';
+                Num(content, size * 0.7);
+                content += " re S\nBT\n";
+                current = nullptr;
+                continue;
+            }
             if (!glyph.face->metrics) {
                 close();
                 content += "ET\n";
@@ -411,6 +460,23 @@ struct DirectPdfSink::Impl {
             pen += advance * size / 1000.0;
         }
         close();
+        // A reader takes a run's text only from text it shows: an invisible
+        // space carries the text of a run drawn all as boxes or outlines.
+        if (!text.direct && !text.anyText) {
+            if (Face* face = FaceOf(QRawFont::fromFont(entry.font)); face && face->metrics) {
+                const QList<quint32> space = face->raw.glyphIndexesForString(QStringLiteral(" "));
+                const std::uint16_t id = space.isEmpty() ? 0 : static_cast<std::uint16_t>(space[0]);
+                face->used.insert(id);
+                pageFaces.insert(face);
+                content += "/F" + QByteArray::number(face->number) + ' ';
+                Num(content, size);
+                content += " Tf 3 Tr 1 0 0 1 ";
+                Num(content, left);
+                content += ' ';
+                Num(content, pageHeight - baseline);
+                content += " Tm<" + Hex4(id) + ">Tj 0 Tr\n";
+            }
+        }
         content += "ET\n";
         if (!text.direct) content += "EMC\n";
 
@@ -509,10 +575,10 @@ struct DirectPdfSink::Impl {
         const QByteArray digest = hash.result();
         QByteArray tag;
         for (int i = 0; i < 6; ++i) tag.append(static_cast<char>('A' + static_cast<unsigned char>(digest[i]) % 26));
-        const QByteArray name = tag + '+' + NameToken(PostScriptName(face.raw));
+        const QByteArray name = tag + '+' + NameToken(face.name);
 
         auto subset = SubsetTrueType([&](const char* t) { return face.raw.fontTable(t); }, face.used);
-        if (!subset) throw std::runtime_error("cannot embed the font " + face.raw.familyName().toStdString());
+        if (!subset) throw std::runtime_error("cannot embed the font " + face.name.toStdString());
         const int fileId = NewId(), descriptorId = NewId(), cidId = NewId(), mapId = NewId();
         Stream(fileId, "/Length1 " + QByteArray::number(subset->size()), *subset);
 
