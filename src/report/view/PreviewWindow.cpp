@@ -26,7 +26,7 @@
 #include <climits>
 
 #include "report/engine/PagePainter.h"
-#include "report/engine/PdfSink.h"
+#include "report/engine/DirectPdfSink.h"
 #include "report/view/GrowingPageStore.h"
 #include "report/view/PrinterSink.h"
 
@@ -504,7 +504,7 @@ void PreviewWindow::SaveAsPdf(const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     {
-        PdfSink sink(file);
+        DirectPdfSink sink(file);
         sink.SetTitle(windowTitle().toStdString());
         for (int i = 0; i < PageCount(); ++i) sink.AddPage(pages_->PageAt(i));
         sink.Finish();
