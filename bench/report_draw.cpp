@@ -3,16 +3,20 @@
 // throughput, the time per page split into layout and drawing, and the peak
 // memory. Rows are generated on the fly, so memory should not grow with N.
 //
-//   report_draw N [OUT.pdf] [--png DIR]   (--png: also the first 2 pages as PNG)
+//   report_draw N [OUT.pdf] [--png DIR] [--qt]
+//   (--png: also the first 2 pages as PNG; --qt: Qt's PDF writer instead of the direct one)
 
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "report/engine/BandContext.h"
+#include "report/engine/DirectPdfSink.h"
 #include "report/engine/PdfSink.h"
 #include "report/engine/PngSink.h"
 #include "report/engine/Renderer.h"
@@ -202,16 +206,19 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: report_draw N [OUT.pdf] [--png DIR]\n");
+        std::fprintf(stderr, "usage: report_draw N [OUT.pdf] [--png DIR] [--qt]\n");
         return 2;
     }
     const int employees = std::atoi(argv[1]);
     std::string out = "/tmp/report_draw.pdf";
     std::string pngDir;
+    bool qt = false;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--png" && i + 1 < argc) {
             pngDir = argv[++i];
+        } else if (arg == "--qt") {
+            qt = true;
         } else {
             out = arg;
         }
@@ -231,8 +238,10 @@ int main(int argc, char** argv) {
 
     const long rssBefore = PeakRssKb();
     SyntheticRows rows(employees);
-    PdfSink pdf(out);
-    TimedSink timed(pdf);
+    std::unique_ptr<PageSink> pdf;
+    if (qt) pdf = std::make_unique<PdfSink>(out);
+    else pdf = std::make_unique<DirectPdfSink>(out);
+    TimedSink timed(*pdf);
     auto start = Clock::now();
     int pages = Renderer(layout).Run(rows, timed);
     double total = std::chrono::duration<double>(Clock::now() - start).count();
@@ -242,6 +251,8 @@ int main(int argc, char** argv) {
     std::printf("per page: %.3f ms (layout %.3f ms, drawing %.3f ms); target 3 x 0.75 = 2.25 ms\n",
                 1000 * total / pages, 1000 * layoutSeconds / pages, 1000 * timed.seconds / pages);
     std::printf("peak RSS: %ld KB before the render, %ld KB after\n", rssBefore, PeakRssKb());
-    std::printf("output: %s\n", out.c_str());
+    pdf.reset();
+    std::printf("output: %s (%s writer, %.1f MB)\n", out.c_str(), qt ? "Qt's" : "direct",
+                std::filesystem::file_size(out) / 1e6);
     return 0;
 }

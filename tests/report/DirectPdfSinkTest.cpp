@@ -45,6 +45,7 @@ Page SamplePage(bool uncovered = true) {
         Text(100, 45, "1,234.50", "R"),
         Text(100, 55, "999.99", "b R"),
         Text(100, 65, "centred", "C"),
+        Text(100, 75, "EFFECT * yearly (\\)", "R"),  // glyph ids holding the bytes of ( ) \ and CR
         Text(12, 75, "Wishing you a safe and productive year ahead.", "9 i", 120),
         Text(12, 85, "\xe9\x99\x88\xe5\xa4\xa7\xe6\x96\x87"),  // CJK
         Text(12, 95, "\xe0\xae\x9a\xe0\xaf\x81\xe0\xae\xaa\xe0\xaf\x8d\xe0\xae\xaa\xe0\xae\xbf\xe0\xae\xb0\xe0\xae\xae"

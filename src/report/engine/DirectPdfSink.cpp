@@ -34,7 +34,9 @@ constexpr double kPtPerDot = 72.0 / kShapingDpi;
 constexpr double kMaxDrift = 2.0;
 constexpr std::size_t kShapedCacheSize = 8192;
 constexpr std::size_t kImageCacheSize = 64;
-constexpr int kCompression = 6;
+// The fastest deflate: the default level makes pages 12% smaller at about
+// twice the compression time, which on a large preview is a third of the writer's.
+constexpr int kCompression = 1;
 
 // PDF numbers: fixed notation, at most three decimals.
 void Num(QByteArray& out, double v) {
@@ -52,6 +54,26 @@ QByteArray Hex4(std::uint16_t v) {
     static const char digits[] = "0123456789ABCDEF";
     char s[4] = {digits[v >> 12], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
     return QByteArray(s, 4);
+}
+
+// A glyph id as the two bytes of a literal string: half the bytes of hex,
+// so half the work for the compressor.
+void Code(QByteArray& out, std::uint16_t id) {
+    for (const auto byte : {static_cast<char>(id >> 8), static_cast<char>(id & 0xff)}) {
+        switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            out += '\\';
+            out += byte;
+            break;
+        case '\r':  // a reader would take a bare CR for a line end
+            out += "\\r";
+            break;
+        default:
+            out += byte;
+        }
+    }
 }
 
 QByteArray Utf16Hex(const QString& text) {
@@ -403,7 +425,7 @@ struct DirectPdfSink::Impl {
         double pen = 0;     // where the PDF pen stands, points from the run's left
         double penY = 0;
         auto close = [&] {
-            if (open) content += ">]TJ\n";
+            if (open) content += ")]TJ\n";
             open = false;
         };
         for (const Glyph& glyph : text.glyphs) {
@@ -443,20 +465,20 @@ struct DirectPdfSink::Impl {
                 Num(content, left + glyph.x);
                 content += ' ';
                 Num(content, pageHeight - baseline - glyph.y);
-                content += " Tm[<";
+                content += " Tm[(";
                 open = true;
                 pen = glyph.x;
                 penY = glyph.y;
             } else {
                 const double drift = (pen - glyph.x) * 1000.0 / size;
                 if (std::abs(drift) >= kMaxDrift) {
-                    content += '>';
+                    content += ')';
                     Num(content, drift);
-                    content += '<';
+                    content += '(';
                     pen = glyph.x;
                 }
             }
-            content += Hex4(glyph.id);
+            Code(content, glyph.id);
             pen += advance * size / 1000.0;
         }
         close();
