@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
@@ -170,7 +171,7 @@ TEST_F(DirectPdf, ManyPagesShareFontsAndPictures) {
     EXPECT_LT(bytes.size(), 300 * 2500);
 }
 
-TEST_F(DirectPdf, EmptyRunsAndFullDisks) {
+TEST_F(DirectPdf, EmptyRunsFullDisksAndStoppedRuns) {
     {
         const std::string pdf = Path("empty.pdf");
         DirectPdfSink sink(pdf);
@@ -187,6 +188,31 @@ TEST_F(DirectPdf, EmptyRunsAndFullDisks) {
         EXPECT_EQ(std::string(e.what()).rfind("cannot write /dev/full: ", 0), 0u) << e.what();
     }
     EXPECT_THROW(DirectPdfSink(Path("no/such/folder/x.pdf")), std::runtime_error);
+
+    // A render that stops before the end leaves the file that was there, and
+    // nothing beside it; a finished one replaces it.
+    const std::string pdf = Path("kept.pdf");
+    auto contents = [&] {
+        QFile file(QString::fromStdString(pdf));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(QString::fromStdString(pdf));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the previous run");
+    }
+    {
+        DirectPdfSink sink(pdf);
+        sink.AddPage(SamplePage());
+    }
+    EXPECT_EQ(contents(), QByteArray("the previous run"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"empty.pdf", "kept.pdf"}));
+    {
+        DirectPdfSink sink(pdf);
+        sink.AddPage(SamplePage());
+        sink.Finish();
+    }
+    EXPECT_TRUE(contents().startsWith("%PDF-"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -173,7 +175,7 @@ struct FontEntry {
 }  // namespace
 
 struct DirectPdfSink::Impl {
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<QFileDevice> file;  // QSaveFile for a regular file
     QIODevice* out = nullptr;
     std::string where;
     qint64 position = 0;
@@ -691,7 +693,9 @@ struct DirectPdfSink::Impl {
                  "/Root 1 0 R/Info 3 0 R/ID[<" + id + "><" + id + ">]>>\nstartxref\n" + QByteArray::number(xref) +
                  "\n%%EOF\n";
         Write(table);
-        if (file) {
+        if (auto* save = dynamic_cast<QSaveFile*>(file.get())) {
+            if (!save->commit()) throw std::runtime_error("cannot write " + where + ": " + save->errorString().toStdString());
+        } else if (file) {
             if (!file->flush()) throw std::runtime_error("cannot write " + where + ": " + file->errorString().toStdString());
             file->close();
         }
@@ -700,7 +704,13 @@ struct DirectPdfSink::Impl {
 
 DirectPdfSink::DirectPdfSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
     RequireGuiApplication();
-    impl_->file = std::make_unique<QFile>(QString::fromStdString(path));
+    // A render that fails or is stopped leaves the file that was there: the
+    // pages go to a temporary file that replaces it when the document ends.
+    // Devices and pipes are written as they are.
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    if (!info.exists() || info.isFile()) impl_->file = std::make_unique<QSaveFile>(name);
+    else impl_->file = std::make_unique<QFile>(name);
     if (!impl_->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw std::runtime_error("cannot write " + path + ": " + impl_->file->errorString().toStdString());
     }

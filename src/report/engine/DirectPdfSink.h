@@ -18,7 +18,8 @@ namespace report {
 // are held.
 class DirectPdfSink : public PageSink {
 public:
-    // Throws std::runtime_error ("cannot write PATH: reason").
+    // Throws std::runtime_error ("cannot write PATH: reason"). The file is
+    // replaced only when the document is finished.
     explicit DirectPdfSink(const std::string& path);
     // The device must stay open until Finish.
     explicit DirectPdfSink(QIODevice& device);
