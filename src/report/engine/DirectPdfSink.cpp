@@ -34,7 +34,7 @@ constexpr double kPtPerDot = 72.0 / kShapingDpi;
 // A PDF pen that drifts this far (thousandths of an em) from the shaped
 // position is put back with a TJ adjustment.
 constexpr double kMaxDrift = 2.0;
-constexpr std::size_t kShapedCacheSize = 8192;
+constexpr std::size_t kShapedCacheSize = 4096;
 constexpr std::size_t kImageCacheSize = 64;
 // The fastest deflate: the default level makes pages 12% smaller at about
 // twice the compression time, which on a large preview is a third of the writer's.
