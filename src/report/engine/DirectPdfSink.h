@@ -12,7 +12,7 @@ namespace report {
 // Writes pages into one PDF by turning the page's display list straight into
 // PDF operators: one text operator per run, TrueType faces embedded once as
 // subsets at the end. It draws what PagePainter draws on a QPdfWriter, at
-// about a fifth of the cost and a third of the size, which is what lets a
+// about a third of the cost and two thirds of the size, which is what lets a
 // preview of a whole large employer keep up with its layout. Pages are
 // written as they come; only the object offsets and the fonts' used glyphs
 // are held.
