@@ -179,7 +179,9 @@ struct DirectPdfSink::Impl {
     QIODevice* out = nullptr;
     std::string where;
     qint64 position = 0;
-    std::vector<qint64> offsets{0};  // by object number; 0 is the free list head
+    // By object number; 0 is the free list head, then the catalog, the page
+    // tree and the document information, written last.
+    std::vector<qint64> offsets{0, -1, -1, -1};
     std::vector<int> pageIds;
     QString title;
     bool started = false;
@@ -217,11 +219,10 @@ struct DirectPdfSink::Impl {
         Write(QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n");
     }
 
-    void Stream(int id, QByteArray dictionary, const QByteArray& data, bool compress = true) {
-        const QByteArray bytes = compress ? Deflate(data) : data;
-        if (compress) dictionary += "/Filter/FlateDecode";
+    void Stream(int id, const QByteArray& dictionary, const QByteArray& data) {
+        const QByteArray bytes = Deflate(data);
         offsets[static_cast<std::size_t>(id)] = position;
-        Write(QByteArray::number(id) + " 0 obj\n<<" + dictionary + "/Length " + QByteArray::number(bytes.size()) +
+        Write(QByteArray::number(id) + " 0 obj\n<<" + dictionary + "/Filter/FlateDecode/Length " + QByteArray::number(bytes.size()) +
               ">>\nstream\n");
         Write(bytes);
         Write("\nendstream\nendobj\n");
@@ -230,9 +231,6 @@ struct DirectPdfSink::Impl {
     void Start() {
         if (started) return;
         started = true;
-        for (int id : {kCatalog, kPages, kInfo}) {
-            if (NewId() != id) throw std::logic_error("object numbers out of order");
-        }
         Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     }
 
@@ -275,7 +273,8 @@ struct DirectPdfSink::Impl {
         return result;
     }
 
-    const Shaped& Shape(std::size_t fontIndex, FontEntry& entry, const std::string& text) {
+    const Shaped& Shape(std::size_t fontIndex, const std::string& text) {
+        const FontEntry& entry = *fonts[fontIndex];
         std::string key = std::to_string(fontIndex);
         key += '\n';
         key += text;
@@ -407,8 +406,8 @@ struct DirectPdfSink::Impl {
     void Text(QByteArray& content, std::set<Face*>& pageFaces, const TextRun& run, double pageHeight) {
         if (run.text.empty()) return;
         const std::size_t index = Font(run.font);
-        FontEntry& entry = *fonts[index];
-        const Shaped& text = Shape(index, entry, run.text);
+        const FontEntry& entry = *fonts[index];
+        const Shaped& text = Shape(index, run.text);
         const double size = entry.font.pointSizeF();
         double left = run.box.left * kPtPerMm;
         if (run.align != Align::Left) {
