@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -185,9 +187,31 @@ GenerateSummary GenerateRun::Run() {
 
         // Outside any transaction, so that the batches' commits leave the list open.
         db::Cursor rows = db_.QueryStream(list, listParams);
-        while (rows.Next()) {
+        // The employees after the one laid out, read ahead so that the totals
+        // and blocks read a batch of employees at a time.
+        std::deque<std::string> upcoming;
+        bool listEnded = false;
+        auto readAhead = [&](std::size_t n) {
+            while (!listEnded && upcoming.size() < n) {
+                if (rows.Next())
+                    upcoming.push_back(rows.Text("EMP_NO"));
+                else
+                    listEnded = true;
+            }
+        };
+        struct WindowOnList {
+            report::EmployeeWindow& window;
+            ~WindowOnList() { window.Reset(); }
+        } windowOnList{preparation_.Window()};
+        preparation_.Window().SetSource([&](std::size_t n) {
+            readAhead(n);
+            return std::vector<std::string>(upcoming.begin(), upcoming.begin() + static_cast<std::ptrdiff_t>(
+                                                                                      std::min(n, upcoming.size())));
+        });
+        for (readAhead(1); !upcoming.empty(); readAhead(1)) {
             if (!c_.ui.StepProgress()) break;
-            const std::string empNo = rows.Text("EMP_NO");
+            const std::string empNo = std::move(upcoming.front());
+            upcoming.pop_front();
             c_.ui.ShowProgress(employees, "Employee# " + empNo + " generates pay advice in progress!");
             try {
                 LayOut(empNo);

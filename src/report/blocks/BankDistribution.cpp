@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/BulkInserter.h"
 #include "db/Connection.h"
 #include "host/TSessionContext.h"
 #include "report/engine/BandContext.h"
@@ -41,7 +42,7 @@ std::string History(const host::TSessionContext& session) {
     return session.Site.OtherPayrollMerge ? "OP_HTRX AS P_HTRX" : "P_HTRX";
 }
 
-// One row per account of the employee, with the employee's sums repeated.
+// One row per account of each employee of a batch, with the employee's sums repeated.
 std::string AccountStatement(const run::RunParameters& parameters, const std::string& history) {
     return Join({
         "SELECT P_HTRX.\"EMPCODE\" ,",
@@ -58,7 +59,7 @@ std::string AccountStatement(const run::RunParameters& parameters, const std::st
         "Where",
         "(P_HTRX.\"EMPCODE\" = EMP_BNK.\"EMP_CODE\") and",
         "(P_HTRX.\"PERIOD\" = :PERIOD )",
-        "AND P_HTRX.\"EMPCODE\" = :EMPCODE",
+        "AND " + EmployeeInList("P_HTRX.\"EMPCODE\"", {}).sql,
         "AND",
         RunCycleCondition(parameters),
         "GROUP BY",
@@ -66,6 +67,7 @@ std::string AccountStatement(const run::RunParameters& parameters, const std::st
         ",EMP_BNK.\"BANK_ID\" , EMP_BNK.\"BANK_BRANCH\" ,",
         "EMP_BNK.\"BANK_AC_NO\" , EMP_BNK.\"PERCENT\"   ,",
         "EMP_BNK.\"BANK_CODE\"",
+        "ORDER BY P_HTRX.\"EMPCODE\", EMP_BNK.\"BANK_ID\", EMP_BNK.\"BANK_BRANCH\", EMP_BNK.\"BANK_AC_NO\"",
     });
 }
 
@@ -189,6 +191,7 @@ BankDistribution::BankDistribution(BlockContext context) : context_(context) {}
 BankDistribution::~BankDistribution() = default;
 
 void BankDistribution::Clear() {
+    lines_.Clear();
     db::Transaction t(context_.connection);
     context_.connection.Execute("DELETE FROM EMP_BKDS WHERE USERID=:USERID",
                                 {db::Param::Text("USERID", context_.session.UserId)});
@@ -211,6 +214,7 @@ void BankDistribution::OpenChequeNumbers() {
 
 // Takes the write lock of the user's rows; SQLite takes the database's.
 void BankDistribution::Build() {
+    lines_.Clear();
     db::Connection& c = context_.connection;
     const host::TSessionContext& session = context_.session;
     const run::RunParameters& run = context_.parameters;
@@ -257,34 +261,69 @@ void BankDistribution::Build() {
     if (!any || employees.Text("EMPCODE").empty()) {
         context_.ui.ShowMessage("Query return zero count!");
     } else {
+        std::vector<std::string> batch;
         do {
             if (!context_.ui.StepProgress()) break;
-            DistributeBankPayment(employees.Text("EMPCODE"));
+            batch.push_back(employees.Text("EMPCODE"));
+            if (batch.size() == kEmployeeBatch) {
+                DistributeBankPayments(batch);
+                batch.clear();
+            }
         } while (employees.Next());
+        DistributeBankPayments(batch);
     }
 
     WriteChequeAndCash();
     tx.Commit();
 }
 
-void BankDistribution::DistributeBankPayment(const std::string& empCode) {
+void BankDistribution::DistributeBankPayments(const std::vector<std::string>& empCodes) {
+    if (empCodes.empty()) return;
     const host::TSessionContext& session = context_.session;
     const bool split = session.Site.BankPaymentSplit;
-    db::Cursor rows = context_.connection.Query(
-        accountStatement_, {db::Param::Text("PERIOD", session.Period), db::Param::Text("EMPCODE", empCode)});
-
-    std::optional<std::vector<BankAccount>> accounts;
-    std::optional<Money> fixedTotal;
-    while (rows.Next()) {
-        if (!accounts) accounts = AccountsOf(empCode);
-        if (!fixedTotal && accounts->size() != 1)
-            fixedTotal = FixedAmountTotal(*accounts, split, [&] { return AllowanceSumFor(empCode).value_or(Money()); });
-        BankAccount row{rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"), rows.Text("BANK_AC_NO"),
-                        rows.Text("BANK_CODE"), Money(), rows.Double("PERCENT")};
-        const Money share =
-            AccountShare(empCode, *accounts, fixedTotal.value_or(Money()), row, rows.Money("NETT_WAGE"), split);
-        AddDistributionAmount(empCode, row.bankId, row.branch, share, row.accountNo);
+    struct AccountRow {
+        BankAccount account;
+        Money bankPayment;
+    };
+    std::unordered_map<std::string, std::vector<AccountRow>> rowsOf;
+    {
+        db::Params params{db::Param::Text("PERIOD", session.Period)};
+        for (db::Param& p : EmployeeInList("P_HTRX.\"EMPCODE\"", empCodes).params) params.push_back(std::move(p));
+        for (db::Cursor rows = context_.connection.Query(accountStatement_, params); rows.Next();) {
+            rowsOf[rows.Text("EMPCODE")].push_back(
+                {BankAccount{rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"), rows.Text("BANK_AC_NO"),
+                             rows.Text("BANK_CODE"), Money(), rows.Double("PERCENT")},
+                 rows.Money("NETT_WAGE")});
+        }
     }
+    std::unordered_map<std::string, std::vector<BankAccount>> accountsOf;
+    if (!rowsOf.empty()) {
+        BatchCondition in = EmployeeInList("EMP_CODE", empCodes);
+        db::Cursor rows = context_.connection.Query(
+            "SELECT EMP_CODE,BANK_ID,BANK_BRANCH,BANK_AC_NO,BANK_CODE,AMOUNT,\"PERCENT\" FROM EMP_BNK WHERE " +
+                in.sql + " ORDER BY EMP_CODE,BANK_ID,BANK_AC_NO,\"CYCLE\"",
+            in.params);
+        while (rows.Next())
+            accountsOf[rows.Text("EMP_CODE")].push_back({rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"),
+                                                         rows.Text("BANK_AC_NO"), rows.Text("BANK_CODE"),
+                                                         rows.Money("AMOUNT"), rows.Double("PERCENT")});
+    }
+
+    PendingRows pending;
+    for (const std::string& empCode : empCodes) {
+        auto rows = rowsOf.find(empCode);
+        if (rows == rowsOf.end()) continue;
+        const std::vector<BankAccount>& accounts = accountsOf[empCode];
+        std::optional<Money> fixedTotal;
+        if (accounts.size() != 1)
+            fixedTotal = FixedAmountTotal(accounts, split, [&] { return AllowanceSumFor(empCode).value_or(Money()); });
+        for (const AccountRow& row : rows->second) {
+            const Money share =
+                AccountShare(empCode, accounts, fixedTotal.value_or(Money()), row.account, row.bankPayment, split);
+            Pend(pending, empCode, row.account.bankId, row.account.branch, share, row.account.accountNo);
+        }
+    }
+    WriteRows(pending);
 }
 
 void BankDistribution::WriteChequeAndCash() {
@@ -301,18 +340,55 @@ void BankDistribution::WriteChequeAndCash() {
     });
     db::Cursor rows =
         context_.connection.QueryStream(statement, {db::Param::Text("PERIOD", context_.session.Period)});
+    PendingRows pending;
     while (rows.Next()) {
         const std::string empCode = rows.Text("EMPCODE");
         const Money cheque = rows.Money("CHEQAMT");
         // Without a cheque amount nothing is written, so its numbers are not needed.
-        if (!cheque.IsZero()) AddDistributionAmount(empCode, "CHEQ", "", cheque, ChequeNumbers(empCode));
-        AddDistributionAmount(empCode, "CASH", "", rows.Money("CASHAMT"), "");
+        if (!cheque.IsZero()) Pend(pending, empCode, "CHEQ", "", cheque, ChequeNumbers(empCode));
+        Pend(pending, empCode, "CASH", "", rows.Money("CASHAMT"), "");
+        if (pending.size() >= 2 * kEmployeeBatch) WriteRows(pending);
     }
+    WriteRows(pending);
+}
+
+void BankDistribution::Pend(PendingRows& rows, const std::string& empCode, const std::string& bankId,
+                            const std::string& branch, Money amount, const std::string& accountNo) {
+    if (amount.IsZero()) return;
+    rows[{empCode, bankId, branch, accountNo}] += amount;
+}
+
+void BankDistribution::WriteRows(PendingRows& rows) {
+    if (rows.empty()) return;
+    db::Connection& c = context_.connection;
+    // A failed insert must not take the rows saved before it along (a
+    // PostgreSQL transaction refuses everything after an error).
+    c.ExecuteRaw("SAVEPOINT bank_rows");
+    try {
+        db::BulkInserter insert(c, "EMP_BKDS", {"USERID", "EMPCODE", "BANK_ID", "BANK_BRANCH", "BANK_AC_NO", "AMOUNT"});
+        for (const auto& [key, amount] : rows) {
+            const auto& [empCode, bankId, branch, accountNo] = key;
+            insert.Add({context_.session.UserId, empCode, bankId, branch, accountNo, amount.ToString()});
+        }
+        insert.Finish();
+        c.ExecuteRaw("RELEASE SAVEPOINT bank_rows");
+    } catch (const db::DbError&) {
+        c.ExecuteRaw("ROLLBACK TO SAVEPOINT bank_rows");
+        c.ExecuteRaw("RELEASE SAVEPOINT bank_rows");
+        // A row already there (a cash or cheque account of EMP_BNK) is added
+        // to, and a row that cannot be saved is reported with its employee.
+        for (const auto& [key, amount] : rows) {
+            const auto& [empCode, bankId, branch, accountNo] = key;
+            AddDistributionAmount(empCode, bankId, branch, amount, accountNo, true);
+        }
+    }
+    rows.clear();
 }
 
 void BankDistribution::AddDistributionAmount(const std::string& empCode, const std::string& bankId,
-                                             const std::string& branch, Money amount, const std::string& accountNo) {
-    if (amount.IsZero()) return;
+                                             const std::string& branch, Money amount, const std::string& accountNo,
+                                             bool evenZero) {
+    if (amount.IsZero() && !evenZero) return;
     db::Connection& c = context_.connection;
     const db::Params key{
         db::Param::Text("USERID", context_.session.UserId), db::Param::Text("EMPCODE", empCode),
@@ -380,6 +456,20 @@ std::vector<BankAccount> BankDistribution::AccountsOf(const std::string& empCode
 
 // ---- the group footer's lines ----------------------------------------------
 
+void BankDistribution::ReadBankLines(const std::vector<std::string>& empCodes,
+                                     std::unordered_map<std::string, std::vector<BankLine>>& lines) {
+    BatchCondition in = EmployeeInList("EMPCODE", empCodes);
+    in.params.push_back(db::Param::Text("USERID", context_.session.UserId));
+    db::Cursor rows = context_.connection.Query(
+        "SELECT EMPCODE,BANK_ID,BANK_BRANCH,BANK_AC_NO,AMOUNT FROM EMP_BKDS WHERE USERID=:USERID AND " + in.sql +
+            " ORDER BY EMPCODE,BANK_ID,BANK_BRANCH,BANK_AC_NO",
+        in.params);
+    while (rows.Next())
+        lines[rows.Text("EMPCODE")].push_back(
+            {"BANK : " + rows.Text("BANK_ID") + rows.Text("BANK_BRANCH") + " AC# : " + rows.Text("BANK_AC_NO"),
+             rows.Money("AMOUNT")});
+}
+
 void BankDistribution::FillBankLines(ReportLayout& layout, const RowView& row, const PayslipTotals& totals,
                                      BandContext& band) {
     const host::TSessionContext& session = context_.session;
@@ -391,17 +481,14 @@ void BankDistribution::FillBankLines(ReportLayout& layout, const RowView& row, c
     const std::string empCode = row.Text("EMP_NO");
 
     if (run.CheckBoxBank) {
-        db::Cursor rows = context_.connection.Query(
-            "SELECT BANK_ID,BANK_BRANCH,BANK_AC_NO,AMOUNT FROM EMP_BKDS WHERE USERID=:USERID AND "
-            "EMPCODE=:EMPCODE ORDER BY EMPCODE,BANK_ID,BANK_BRANCH,BANK_AC_NO",
-            {db::Param::Text("USERID", session.UserId), db::Param::Text("EMPCODE", empCode)});
+        const std::vector<BankLine>* lines =
+            lines_.Find(empCode, window_, [this](const auto& codes, auto& found) { ReadBankLines(codes, found); });
         Money total;
-        for (int line = 0; rows.Next(); ++line) {
-            const Money amount = rows.Money("AMOUNT");
+        for (std::size_t line = 0; lines && line < lines->size(); ++line) {
+            const Money amount = (*lines)[line].amount;
             total += amount;
             if (line >= 4) continue;
-            layout.Element(kLineText[line]).caption =
-                "BANK : " + rows.Text("BANK_ID") + rows.Text("BANK_BRANCH") + " AC# : " + rows.Text("BANK_AC_NO");
+            layout.Element(kLineText[line]).caption = (*lines)[line].text;
             layout.Element(kLineAmount[line]).caption = util::FormatNumber(kAmountPattern, amount);
         }
         if (!session.Site.SkipsBankDistribution && !band.CountingPass()) {

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "report/blocks/BlockContext.h"
+#include "report/prepare/EmployeeBatch.h"
 #include "util/Money.h"
 
 namespace report {
@@ -76,8 +79,8 @@ std::string ChequeNumberList(const std::vector<std::int64_t>& chequeNumbers);
 // EMP_BKDS holds one set of rows per user (USERID): a build replaces only the
 // run's user's rows, in one transaction, so that clerks previewing at the
 // same time each print their own distribution, and a failed build leaves the
-// user's previous rows. Employees are read one at a time; nothing held grows
-// with their number.
+// user's previous rows. Employees are read and written in batches; nothing
+// held grows with their number.
 class BankDistribution {
 public:
     explicit BankDistribution(BlockContext context);
@@ -86,6 +89,9 @@ public:
     void Clear();              // the run's distribution rows emptied
     void OpenEmployeeMisc();   // EMPMISC, for the second-account line
     void OpenChequeNumbers();  // the cheque-number statement
+    // The employees printed next, whose bank lines are read with the one
+    // printed; must outlive the block.
+    void UseEmployeeWindow(const EmployeeWindow& window) { window_ = &window; }
     // BuildBankDistribution. Throws FixedAmountError (nothing of the build is
     // kept); a row that cannot be saved is reported and skipped.
     void Build();
@@ -94,10 +100,10 @@ public:
     void FillBankLines(ReportLayout& layout, const RowView& row, const PayslipTotals& totals, BandContext& band);
 
     // Adds `amount` to the user's row (employee, bank id, branch, account),
-    // made when missing; nothing for 0. A failed save is shown with the
-    // employee and the build goes on.
+    // made when missing; nothing for 0 unless evenZero. A failed save is
+    // shown with the employee and the build goes on.
     void AddDistributionAmount(const std::string& empCode, const std::string& bankId, const std::string& branch,
-                               util::Money amount, const std::string& accountNo);
+                               util::Money amount, const std::string& accountNo, bool evenZero = false);
     // The employee's cheque numbers in the run's cheque cycles.
     std::string ChequeNumbers(const std::string& empCode);
     // The absolute value of the employee's summed allowances and deductions
@@ -108,12 +114,29 @@ public:
     std::vector<BankAccount> AccountsOf(const std::string& empCode);
 
 private:
-    void DistributeBankPayment(const std::string& empCode);
+    // Amounts to add per (employee, bank id, branch, account); only non-zero
+    // amounts go in, and amounts that cancel out still leave their row.
+    using PendingRows = std::map<std::tuple<std::string, std::string, std::string, std::string>, util::Money>;
+    struct BankLine {
+        std::string text;
+        util::Money amount;
+    };
+
+    void DistributeBankPayments(const std::vector<std::string>& empCodes);
     void WriteChequeAndCash();
+    static void Pend(PendingRows& rows, const std::string& empCode, const std::string& bankId,
+                     const std::string& branch, util::Money amount, const std::string& accountNo);
+    // Adds the rows in one bulk insert; when that fails, row by row, so that
+    // only the rows that cannot be saved are reported.
+    void WriteRows(PendingRows& rows);
+    void ReadBankLines(const std::vector<std::string>& empCodes,
+                       std::unordered_map<std::string, std::vector<BankLine>>& lines);
 
     BlockContext context_;
     std::string chequeStatement_;
     std::string accountStatement_;
+    const EmployeeWindow* window_ = nullptr;
+    EmployeeBatchCache<std::vector<BankLine>> lines_;
 };
 
 }  // namespace report

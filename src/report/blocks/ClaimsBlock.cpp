@@ -142,6 +142,42 @@ util::Money ClaimsBlock::PayCodeTotals(const std::string& employee, const std::s
 }
 
 util::Money ClaimsBlock::ClaimEntitlement(const std::string& claimCode, const RowView& row) {
+    util::Money entitlement = SchemeEntitlement(claimCode, row);
+    db::Cursor override = context_.connection.Query(
+        "SELECT ENTITLE FROM EMPCLAIM WHERE EMPCODE=:EMPCODE AND \"YEAR\"=:YEAR AND MEDICAL_CODE=:MEDICAL_CODE",
+        {db::Param::Text("EMPCODE", row.Text("EMP_NO")), db::Param::Text("YEAR", context_.session.Period.substr(0, 4)),
+         db::Param::Text("MEDICAL_CODE", claimCode)});
+    if (override.Next()) entitlement = override.Money("ENTITLE");
+    return entitlement;
+}
+
+void ClaimsBlock::ReadClaimFigures(const std::vector<std::string>& employees, const std::string* const codes[3],
+                                   const util::Date& start, const util::Date& end,
+                                   std::unordered_map<std::string, ClaimFigures>& figures) {
+    BatchCondition in = EmployeeInList("EMPCODE", employees);
+    for (int i = 0; i < 3; ++i) in.params.push_back(db::Param::Text("CLAIM" + std::to_string(i + 1), *codes[i]));
+    db::Params taken = in.params;
+    taken.push_back(db::Param::Text("DATE1", util::ToIso(start)));
+    taken.push_back(db::Param::Text("DATE2", util::ToIso(end)));
+    for (db::Cursor rows = context_.connection.Query(
+             "SELECT EMPCODE, MEDICAL_CODE, SUM(EMPLOYER_AMOUNT) AS AMOUNT FROM MEDICAL WHERE " + in.sql +
+                 " AND MEDICAL_CODE IN (:CLAIM1,:CLAIM2,:CLAIM3) AND (MEDICAL_DATE>=:DATE1  AND MEDICAL_DATE<=:DATE2)"
+                 " AND CLAIM_APPROVED=TRUE GROUP BY EMPCODE, MEDICAL_CODE",
+             taken);
+         rows.Next();)
+        figures[rows.Text("EMPCODE")].taken[rows.Text("MEDICAL_CODE")] = rows.Money("AMOUNT");
+
+    db::Params entitled = in.params;
+    entitled.push_back(db::Param::Text("YEAR", context_.session.Period.substr(0, 4)));
+    for (db::Cursor rows = context_.connection.Query(
+             "SELECT EMPCODE, MEDICAL_CODE, ENTITLE FROM EMPCLAIM WHERE " + in.sql +
+                 " AND \"YEAR\"=:YEAR AND MEDICAL_CODE IN (:CLAIM1,:CLAIM2,:CLAIM3)",
+             entitled);
+         rows.Next();)
+        figures[rows.Text("EMPCODE")].entitlements.emplace(rows.Text("MEDICAL_CODE"), rows.Money("ENTITLE"));
+}
+
+util::Money ClaimsBlock::SchemeEntitlement(const std::string& claimCode, const RowView& row) {
     const std::string& period = context_.session.Period;
     const std::optional<PeriodMonth> month = ParsePeriodMonth(period);
     util::Money entitlement;
@@ -191,11 +227,6 @@ util::Money ClaimsBlock::ClaimEntitlement(const std::string& claimCode, const Ro
         }
     }
 
-    db::Cursor override = context_.connection.Query(
-        "SELECT ENTITLE FROM EMPCLAIM WHERE EMPCODE=:EMPCODE AND \"YEAR\"=:YEAR AND MEDICAL_CODE=:MEDICAL_CODE",
-        {db::Param::Text("EMPCODE", row.Text("EMP_NO")), db::Param::Text("YEAR", period.substr(0, 4)),
-         db::Param::Text("MEDICAL_CODE", claimCode)});
-    if (override.Next()) entitlement = override.Money("ENTITLE");
     return entitlement;
 }
 
@@ -219,15 +250,22 @@ void ClaimsBlock::FillClaimRegion(ReportLayout& layout, const RowView& row, cons
     if (current != claimPeriods_->end() && current->second.end) end = *current->second.end;
 
     const std::string employee = row.Text("EMP_NO");
-    const std::string* codes[] = {&settings.Claim1, &settings.Claim2, &settings.Claim3};
+    const std::string* const codes[] = {&settings.Claim1, &settings.Claim2, &settings.Claim3};
+    const ClaimFigures* figures = figures_.Find(employee, window_, [&](const auto& employees, auto& found) {
+        ReadClaimFigures(employees, codes, start, end, found);
+    });
     for (int i = 0; i < 3; ++i) {
         const std::string& code = *codes[i];
         const std::string n = std::to_string(i + 1);
         util::Money entitlement, taken;
         // An unset code has no scheme, override or claims; its row stays blank.
         if (!code.empty()) {
-            entitlement = ClaimEntitlement(code, row);
-            taken = ClaimTaken(employee, code, start, end);
+            entitlement = SchemeEntitlement(code, row);
+            if (figures) {
+                if (auto found = figures->entitlements.find(code); found != figures->entitlements.end())
+                    entitlement = found->second;
+                if (auto found = figures->taken.find(code); found != figures->taken.end()) taken = found->second;
+            }
         }
         layout.Element("plbl_Claim" + n).caption = code.empty() ? std::string() : ClaimDescription(code);
         layout.Element("plblENT" + n).caption = util::FormatNumber("0.00", entitlement);

@@ -7,6 +7,7 @@
 
 #include "report/blocks/BlockContext.h"
 #include "report/blocks/LeaveBalances.h"
+#include "report/prepare/EmployeeBatch.h"
 #include "util/Date.h"
 #include "util/Money.h"
 
@@ -44,7 +45,8 @@ double ServiceFraction(const ServiceInput& input, ServiceUnit unit, bool prorate
 // The claims block always reads the approved MEDICAL claims and the sick row
 // always reads its own pay-code statement, whichever of the two a site uses.
 // Schemes, service bands, the claim calendar and the MED descriptions are
-// small tables held for the run; overrides and claims are read per employee.
+// small tables held for the run; overrides and claims are read per batch of
+// employees (see UseEmployeeWindow).
 class ClaimsBlock {
 public:
     explicit ClaimsBlock(BlockContext context);
@@ -54,6 +56,9 @@ public:
     void SetClaimsStatement();
     void UsePayCodeStatement();
     void OpenPayGroupPeriods();
+    // The employees printed next, whose claims are read with the one printed;
+    // must outlive the block.
+    void UseEmployeeWindow(const EmployeeWindow& window) { window_ = &window; }
 
     // The sick-leave row from the pay code (sick-row sites only).
     void FillSickRow(ReportLayout& layout, const RowView& row);
@@ -76,8 +81,19 @@ private:
     struct ClaimPeriod {
         std::optional<util::Date> start, end;
     };
+    // Of an employee's claim codes: the approved claims taken in the claim
+    // year so far and the EMPCLAIM entitlements that replace the scheme's.
+    struct ClaimFigures {
+        std::map<std::string, util::Money> taken;
+        std::map<std::string, util::Money> entitlements;
+    };
     void OpenSchemes();
     void OpenCompany();
+    // The scheme's entitlement, before an EMPCLAIM row replaces it.
+    util::Money SchemeEntitlement(const std::string& claimCode, const RowView& row);
+    void ReadClaimFigures(const std::vector<std::string>& employees, const std::string* const codes[3],
+                          const util::Date& start, const util::Date& end,
+                          std::unordered_map<std::string, ClaimFigures>& figures);
 
     BlockContext context_;
     std::optional<std::map<std::string, std::string>> medDescriptions_;
@@ -89,6 +105,8 @@ private:
     bool companyRead_ = false;
     std::optional<std::string> prorateMedical_;  // none: no company row for the year
     std::string sickCaption_;  // the pay code's description, once one was found
+    const EmployeeWindow* window_ = nullptr;
+    EmployeeBatchCache<ClaimFigures> figures_;
 };
 
 }  // namespace report

@@ -31,6 +31,11 @@ void PayslipBlocks::Attach(TFormPayslip& form, const PayslipTotals& totals) {
     currency_->Attach(layout);
 }
 
+void PayslipBlocks::UseEmployeeWindow(const EmployeeWindow& window) {
+    bank_->UseEmployeeWindow(window);
+    claims_->UseEmployeeWindow(window);
+}
+
 void PayslipBlocks::OpenCodeTable() { claims_->OpenCodeTable(); }
 void PayslipBlocks::SetMedicalClaimsStatement() { claims_->SetClaimsStatement(); }
 void PayslipBlocks::ClearBankDistribution() { bank_->Clear(); }

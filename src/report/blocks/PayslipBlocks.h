@@ -24,6 +24,7 @@ public:
     PayslipBlocks& operator=(const PayslipBlocks&) = delete;
 
     void Attach(TFormPayslip& form, const PayslipTotals& totals) override;
+    void UseEmployeeWindow(const EmployeeWindow& window) override;
 
     void OpenCodeTable() override;
     void SetMedicalClaimsStatement() override;

@@ -22,14 +22,16 @@ const std::vector<std::string> kYearToDateFields = {"NETT_WAGE", "GROSS_WAGE", "
 struct TotalsLoader {
     static void Ready(db::Connection& connection, const std::string& grouped, db::Params params,
                       PayslipTotals::Table& table) {
-        table.statement = TotalsOfEmployeeStatement(grouped);
+        table.statement = TotalsOfEmployeesStatement(grouped, EmployeeInList("EMPCODE", {}).sql);
         table.statementIgnoringCase = TotalsOfEmployeeStatement(grouped, true);
         table.params = std::move(params);
         table.connection = &connection;
+        table.batch.Clear();
         table.empNo.reset();
         table.row.reset();
         // A statement that cannot run fails here, before anything is printed.
-        table.Read(table.statement, "");
+        std::unordered_map<std::string, std::vector<util::Money>> none;
+        table.ReadBatch({""}, none);
     }
 };
 
@@ -39,31 +41,45 @@ int PayslipTotals::Table::FieldIndex(std::string_view field) const {
     throw std::out_of_range("no field " + std::string(field) + " in the totals");
 }
 
-std::optional<std::vector<util::Money>> PayslipTotals::Table::Read(const std::string& sql,
-                                                                   const std::string& code) const {
+std::vector<util::Money> PayslipTotals::Table::Values(db::Cursor& rows) const {
+    std::vector<util::Money> values;
+    values.reserve(fields.size());
+    for (const std::string& field : fields) values.push_back(rows.Money(rows.ColumnIndex(field)));
+    return values;
+}
+
+void PayslipTotals::Table::ReadBatch(const std::vector<std::string>& codes,
+                                     std::unordered_map<std::string, std::vector<util::Money>>& values) const {
+    BatchCondition in = EmployeeInList("EMPCODE", codes);
+    db::Params bound = params;
+    bound.insert(bound.end(), in.params.begin(), in.params.end());
+    for (db::Cursor rows = connection->Query(statement, bound); rows.Next();)
+        values[rows.Text("EMPCODE")] = Values(rows);
+}
+
+std::optional<std::vector<util::Money>> PayslipTotals::Table::ReadIgnoringCase(const std::string& code) const {
     db::Params bound = params;
     bound.push_back(db::Param::Text("EMPCODE", code));
-    db::Cursor rows = connection->Query(sql, bound);
+    db::Cursor rows = connection->Query(statementIgnoringCase, bound);
     std::optional<std::vector<util::Money>> found;
     // Codes that differ only in case fold into one employee; the last in
     // EMPCODE order wins.
-    while (rows.Next()) {
-        std::vector<util::Money> values;
-        values.reserve(fields.size());
-        for (const std::string& field : fields) values.push_back(rows.Money(rows.ColumnIndex(field)));
-        found = std::move(values);
-    }
+    while (rows.Next()) found = Values(rows);
     return found;
 }
 
 const std::vector<util::Money>* PayslipTotals::Table::Find(std::string_view wanted) const {
     if (!connection) return nullptr;
     if (empNo != wanted) {
+        const std::string code(wanted);
         // Printed codes come from the history rows themselves, so the exact
         // match nearly always finds them; only a miss pays for the case fold.
-        row = Read(statement, std::string(wanted));
-        if (!row) row = Read(statementIgnoringCase, util::ToUpperAscii(wanted));
-        empNo = std::string(wanted);
+        if (const std::vector<util::Money>* exact = batch.Find(
+                code, window, [this](const auto& codes, auto& values) { ReadBatch(codes, values); }))
+            row = *exact;
+        else
+            row = ReadIgnoringCase(util::ToUpperAscii(code));
+        empNo = code;
     }
     return row ? &*row : nullptr;
 }
@@ -79,6 +95,11 @@ void PayslipTotals::Open(db::Connection& connection) {
                         current_);
     TotalsLoader::Ready(connection, YearToDateTotalsStatement(session_), YearToDateTotalsParams(session_),
                         yearToDate_);
+}
+
+void PayslipTotals::UseWindow(const EmployeeWindow* window) {
+    current_.window = window;
+    yearToDate_.window = window;
 }
 
 void PayslipTotals::ReopenCurrent(db::Connection& connection) {

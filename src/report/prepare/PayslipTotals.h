@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/Connection.h"
+#include "report/prepare/EmployeeBatch.h"
 #include "host/TSessionContext.h"
 #include "run/RunParameters.h"
 #include "util/Money.h"
@@ -16,9 +17,9 @@ class ReportLayout;
 class RowView;
 
 // The current-period and year-to-date totals of the run's employees, read by
-// the two grouped statements narrowed to the employee being printed. Only the
-// last employee's rows are kept: holding every employee's would grow with the
-// run, and the pages ask for one employee many times in a row.
+// the two grouped statements narrowed to a batch of employees: the one being
+// printed and those printed next (see UseWindow). Only that batch is kept:
+// holding every employee's would grow with the run.
 class PayslipTotals {
 public:
     PayslipTotals(const host::TSessionContext& session, const run::RunParameters& parameters);
@@ -28,6 +29,9 @@ public:
     void Open(db::Connection& connection);
     // Drops the current-period rows read so far, so that they are read again.
     void ReopenCurrent(db::Connection& connection);
+    // The employees printed next, read with the one asked for; without a
+    // window each employee is read alone. The window must outlive the totals.
+    void UseWindow(const EmployeeWindow* window);
 
     // The text of one total for the employee of `empNo` (matched ignoring
     // case): selector "C" the current period, anything else the year to date.
@@ -53,16 +57,21 @@ public:
 private:
     struct Table {
         std::vector<std::string> fields;  // upper case
-        std::string statement;            // narrowed to :EMPCODE
-        std::string statementIgnoringCase;
+        std::string statement;            // narrowed to a batch of employees
+        std::string statementIgnoringCase;  // narrowed to :EMPCODE
         db::Params params;
         db::Connection* connection = nullptr;
+        const EmployeeWindow* window = nullptr;
+        mutable EmployeeBatchCache<std::vector<util::Money>> batch;
         // The last employee looked up and its row (none when it has no row).
         mutable std::optional<std::string> empNo;
         mutable std::optional<std::vector<util::Money>> row;
         int FieldIndex(std::string_view field) const;
         const std::vector<util::Money>* Find(std::string_view empNo) const;
-        std::optional<std::vector<util::Money>> Read(const std::string& sql, const std::string& empNo) const;
+        std::vector<util::Money> Values(db::Cursor& rows) const;
+        void ReadBatch(const std::vector<std::string>& codes,
+                       std::unordered_map<std::string, std::vector<util::Money>>& values) const;
+        std::optional<std::vector<util::Money>> ReadIgnoringCase(const std::string& empNo) const;
     };
     friend struct TotalsLoader;
 

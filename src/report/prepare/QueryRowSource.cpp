@@ -45,13 +45,16 @@ void QueryRowSource::Describe(const std::vector<std::string>& moneyColumns) {
     columns_ = std::make_shared<ColumnSet>(std::move(names));
 }
 
-bool QueryRowSource::Next(RowView& row) {
+bool QueryRowSource::Fetch(std::vector<FieldValue>& values) {
+    if (ended_) return false;
     while (!cursor_->Next()) {
-        if (keyParam_.empty() || nextKey_ >= keys_.size()) return false;
+        if (keyParam_.empty() || nextKey_ >= keys_.size()) {
+            ended_ = true;
+            return false;
+        }
         OpenCursor();
     }
-    if (row.Columns() != columns_.get()) row.Bind(columns_);
-    std::vector<FieldValue>& values = row.Values();
+    values.resize(money_.size());
     for (int i = 0; i < static_cast<int>(money_.size()); ++i) {
         FieldValue& value = values[static_cast<std::size_t>(i)];
         if (cursor_->IsNull(i)) {
@@ -62,12 +65,52 @@ bool QueryRowSource::Next(RowView& row) {
             value = cursor_->Text(i);
         }
     }
+    return true;
+}
+
+bool QueryRowSource::Next(RowView& row) {
+    if (row.Columns() != columns_.get()) row.Bind(columns_);
+    if (!ahead_.empty()) {
+        row.Values() = std::move(ahead_.front());
+        ahead_.pop_front();
+    } else if (!Fetch(row.Values())) {
+        return false;
+    }
     ++rowsRead_;
     return true;
 }
 
+std::vector<std::string> QueryRowSource::Upcoming(const std::string& key, std::size_t n) {
+    std::vector<std::string> codes;
+    if (!keyParam_.empty()) {
+        // The open cursor belongs to the key before nextKey_.
+        for (std::size_t i = nextKey_ > 0 ? nextKey_ - 1 : 0; i < keys_.size() && codes.size() < n; ++i)
+            codes.push_back(keys_[i]);
+        return codes;
+    }
+    const std::optional<std::size_t> found = columns_->Find(key);
+    if (!found) throw std::out_of_range("no column " + key + " in the report rows");
+    const std::size_t column = *found;
+    auto add = [&](const std::vector<FieldValue>& values) {
+        std::string code = RowView::ToText(values[column]);
+        if (codes.empty() || codes.back() != code) codes.push_back(std::move(code));
+    };
+    for (const std::vector<FieldValue>& values : ahead_) add(values);
+    // One row past the n-th key: the n-th key's rows may go on.
+    while (codes.size() <= n) {
+        std::vector<FieldValue> values;
+        if (!Fetch(values)) break;
+        add(values);
+        ahead_.push_back(std::move(values));
+    }
+    if (codes.size() > n) codes.resize(n);
+    return codes;
+}
+
 void QueryRowSource::Rewind() {
     nextKey_ = 0;
+    ahead_.clear();
+    ended_ = false;
     OpenCursor();
     rowsRead_ = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +36,18 @@ public:
 
     long long RowsRead() const { return rowsRead_; }
 
+    // The values of column `key` (rows of one key next to each other) from
+    // the next row to be read on, each once, at most n. A single statement
+    // reads rows ahead for this; keyed mode answers from its keys. Throws
+    // std::out_of_range for a column the rows do not have.
+    std::vector<std::string> Upcoming(const std::string& key, std::size_t n);
+
 private:
     void Describe(const std::vector<std::string>& moneyColumns);
     // Opens the statement, for the key at nextKey_ in keyed mode.
     void OpenCursor();
+    // The next row from the cursors, past the rows read ahead; false at the end.
+    bool Fetch(std::vector<FieldValue>& values);
 
     db::Connection& connection_;
     std::string statement_;
@@ -50,6 +59,8 @@ private:
     std::string keyParam_;           // keyed mode when not empty
     std::vector<std::string> keys_;
     std::size_t nextKey_ = 0;
+    std::deque<std::vector<FieldValue>> ahead_;  // read by Upcoming, not yet by Next
+    bool ended_ = false;
 };
 
 // The Currency columns of a table as the schema declares them.

@@ -31,6 +31,8 @@ ReportPreparation::ReportPreparation(TFormPayslip& form, db::Connection& connect
       steps_(steps ? *steps : noSteps_),
       totals_(session, parameters) {
     steps_.Attach(form_, totals_);
+    totals_.UseWindow(&window_);
+    steps_.UseEmployeeWindow(window_);
 }
 
 ReportPreparation::~ReportPreparation() = default;
@@ -118,6 +120,12 @@ PreviewResult ReportPreparation::RunPreview(PageSink& output) {
         output.Finish();
         return result;
     }
+    // The rows die with this call; the window must not outlive them.
+    struct WindowOnRows {
+        EmployeeWindow& window;
+        ~WindowOnRows() { window.Reset(); }
+    } windowOnRows{window_};
+    window_.SetSource([source = rows.get()](std::size_t n) { return source->Upcoming("EMP_NO", n); });
     Renderer renderer(form_.Layout());
     result.pages = renderer.Run(*rows, output);
     result.rows = rows->RowsRead();

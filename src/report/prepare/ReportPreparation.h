@@ -67,6 +67,10 @@ public:
     int RenderDocument(RowSource& rows, PageSink& output);
 
     PayslipTotals& Totals() { return totals_; }
+    // The employees printed next, for the totals' and blocks' batched reads.
+    // RunPreview sets it to its rows; a caller that renders documents one by
+    // one (generation) sets it to its list of employees.
+    EmployeeWindow& Window() { return window_; }
 
 private:
     TFormPayslip& form_;
@@ -78,6 +82,7 @@ private:
     ReportSteps& steps_;
     std::string siteMailbox_;
     PayslipTotals totals_;
+    EmployeeWindow window_;
 };
 
 // The trace file of the report-rows failure path: "ERROR.SQL" in the

@@ -2,6 +2,7 @@
 
 namespace report {
 
+class EmployeeWindow;
 class PayslipTotals;
 class TFormPayslip;
 
@@ -18,6 +19,8 @@ public:
     // and region events on the form. The totals are opened by RunPreview
     // before anything prints; form and totals outlive the steps' use of them.
     virtual void Attach(TFormPayslip& /*form*/, const PayslipTotals& /*totals*/) {}
+    // The employees printed next, for batched reads; outlives the steps' use of it.
+    virtual void UseEmployeeWindow(const EmployeeWindow& /*window*/) {}
 
     // PrepareReportForm, in calling order.
     virtual void OpenCodeTable() {}                    // CODE by CATEGORY, CODE (claims, other payroll)

@@ -77,13 +77,17 @@ db::Params YearToDateTotalsParams(const host::TSessionContext& session) {
     return {db::Param::Text("PERIOD1", session.Period.substr(0, 4) + "01"), db::Param::Text("PERIOD2", session.Period)};
 }
 
-std::string TotalsOfEmployeeStatement(const std::string& groupedStatement, bool ignoringCase) {
+std::string TotalsOfEmployeesStatement(const std::string& groupedStatement, const std::string& condition) {
     static const std::string kGroup = "\ngroup by EMPCODE";
     const std::size_t at = groupedStatement.rfind(kGroup);
     if (at == std::string::npos) throw std::logic_error("the totals statement has no group by EMPCODE");
     std::string narrowed = groupedStatement;
-    narrowed.insert(at, ignoringCase ? "\nAND UPPER(EMPCODE)=:EMPCODE" : "\nAND EMPCODE=:EMPCODE");
+    narrowed.insert(at, "\nAND " + condition);
     return narrowed;
+}
+
+std::string TotalsOfEmployeeStatement(const std::string& groupedStatement, bool ignoringCase) {
+    return TotalsOfEmployeesStatement(groupedStatement, ignoringCase ? "UPPER(EMPCODE)=:EMPCODE" : "EMPCODE=:EMPCODE");
 }
 
 }  // namespace report

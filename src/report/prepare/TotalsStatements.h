@@ -36,5 +36,7 @@ db::Params YearToDateTotalsParams(const host::TSessionContext& session);
 // so that a run never holds every employee's totals. Matched exactly, which
 // the indexes serve; or, with ignoringCase, against the upper-case code.
 std::string TotalsOfEmployeeStatement(const std::string& groupedStatement, bool ignoringCase = false);
+// The same narrowed by a condition on EMPCODE (a batch of employees).
+std::string TotalsOfEmployeesStatement(const std::string& groupedStatement, const std::string& condition);
 
 }  // namespace report
