@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -366,6 +368,77 @@ TEST_P(BankDistributionDbTest, ChequeAndCashLinesInThePreview) {
     EXPECT_EQ(lines(pages.pages[1]),
               (Lines{"BANK : CHEQ AC# : ", "100.00", "BANK : UOB002 AC# : 222", "800.00", "", "", "", ""}));
     EXPECT_EQ(ui.Texts(Kind::Message), std::vector<std::string>{});
+}
+
+// Employees are distributed, written and printed in batches: every page
+// must still carry its own employee's lines, the totals they are tallied
+// against must be that employee's, and a batch that cannot be inserted whole
+// is saved row by row.
+TEST_P(BankDistributionDbTest, RunOfSeveralBatchesPrintsEachEmployeesOwnLines) {
+    const bool pg = c->engine() == db::Engine::PostgreSQL;
+    constexpr int kEmployees = 150;
+    testsupport::PayrollFixture f(*c);
+    auto code = [](int n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "E%03d", n);
+        return std::string(text);
+    };
+    for (int n = 1; n <= kEmployees; ++n) {
+        const std::string empNo = code(n);
+        // Names in reverse, so that the name sort prints the codes backwards.
+        f.Employee(empNo).Name("Name " + code(kEmployees + 1 - n));
+        if (n == 77) {
+            // A cash account of its own: the cash of the run adds to its row.
+            Accounts(f, empNo.c_str(), {{"DBS", "7700", "0", "90", false}});
+            f.Row("EMP_BNK", {{"EMP_CODE", empNo}, {"BANK_ID", "CASH"}, {"BANK_BRANCH", ""}, {"BANK_AC_NO", ""},
+                              {"BANK_CODE", empNo}, {"AMOUNT", "0"}, {"PERCENT", "10"}});
+        } else {
+            Accounts(f, empNo.c_str(), {{"DBS", std::to_string(n * 100).c_str(), "0", "100", false}});
+        }
+        auto& pay = f.Payroll("202405", "E", empNo).Basic(std::to_string(1000 + n));
+        if (n % 10 == 0) pay.Cheque("100", 500000 + n);
+        if (n % 7 == 0) pay.Cash("7");
+    }
+    f.Write();
+    // A row the server refuses, in the middle of a batch.
+    if (pg) c->ExecuteRaw("ALTER TABLE EMP_BKDS ADD CONSTRAINT refuses_e033 CHECK (EMPCODE <> 'E033')");
+    run.DBRadioGroupSort = 1;
+    run.wwDBLookupComboDlg1 = "";
+    run.wwDBLookupComboDlg2 = "ZZZ";
+
+    if (!worktable::BuildPayslipLines(*c, session, run, ui)) FAIL() << "build failed";
+    PayslipBlocks blocks({*c, session, run, ui});
+    PageCollector pages;
+    PreviewPayslips(*c, session, run, ui, pages, "", &blocks);
+    ASSERT_EQ(pages.pages.size(), static_cast<std::size_t>(kEmployees));
+
+    const std::vector<std::string> rows = DistributionRows("ADMIN");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "E077 CASH  114.0000"), rows.end());  // 10 % of 1,070 and 7
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "E140 CHEQ 500140 100.0000"), rows.end());
+
+    for (int page = 0; page < kEmployees; ++page) {
+        const int n = kEmployees - page;
+        SCOPED_TRACE(code(n));
+        const TextRun* run = pages.pages[static_cast<std::size_t>(page)].FindText("ppLabel20");
+        const std::string first = run ? run->text : "";
+        if (n == 33 && pg) {
+            EXPECT_EQ(first, "");
+        } else if (n % 7 == 0) {
+            EXPECT_EQ(first, "BANK : CASH AC# : ");
+        } else if (n % 10 == 0) {
+            EXPECT_EQ(first, "BANK : CHEQ AC# : " + std::to_string(500000 + n));
+        } else {
+            EXPECT_EQ(first, "BANK : DBS001 AC# : " + std::to_string(n * 100));
+        }
+    }
+    if (pg) {
+        const std::vector<std::string> messages = ui.Texts(Kind::Message);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(messages[0].ends_with(" Employee#E033")) << messages[0];
+        EXPECT_EQ(messages[1], "Employee#E033 Bank amount not tally! NBANKAMT :0.00");
+    } else {
+        EXPECT_EQ(ui.Texts(Kind::Message), std::vector<std::string>{});
+    }
 }
 
 TEST_P(BankDistributionDbTest, ChequeNumbersOfTheRunsCycles) {

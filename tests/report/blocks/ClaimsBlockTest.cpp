@@ -251,6 +251,30 @@ TEST_P(ClaimsTest, RowsShowEntitlementTakenAndBalance) {
     EXPECT_TRUE(ui.Texts(Kind::Message).empty());
 }
 
+// Claims and overrides are read for a batch of the employees printed next;
+// each employee still shows its own.
+TEST_P(ClaimsTest, BatchOfEmployeesShowsEachOwnFigures) {
+    WriteClaimTables("T");
+    Override("2024", "MED1", "900");  // E001's only
+    EmployeeWindow window;
+    window.SetSource([](std::size_t) { return std::vector<std::string>{"E002", "E003"}; });
+    ClaimsBlock block({*c, session, parameters, ui});
+    block.UseEmployeeWindow(window);
+    ReportLayout layout = MakePayslipLayout();
+    BandContext band(layout);
+    auto shown = [&](const std::string& empNo) {
+        RowView row = ReportRow("STD", "2024-04-10");
+        row.Values()[0] = empNo;
+        block.FillClaimRegion(layout, row, settings, band);
+        return std::vector<std::string>{layout.Element("plblENT1").caption, layout.Element("plblTAKEN1").caption,
+                                        layout.Element("plblTAKEN3").caption};
+    };
+    EXPECT_EQ(shown("E001"), (std::vector<std::string>{"900.00", "150.00", "25.00"}));
+    EXPECT_EQ(shown("E002"), (std::vector<std::string>{"750.00", "500.00", "0.00"}));
+    EXPECT_EQ(shown("E003"), (std::vector<std::string>{"750.00", "0.00", "0.00"}));
+    EXPECT_EQ(shown("E001"), (std::vector<std::string>{"900.00", "150.00", "25.00"}));
+}
+
 TEST_P(ClaimsTest, FailurePaths) {
     // No claim period for January of the year: the print stops.
     WriteClaimTables("T", false);
