@@ -101,6 +101,8 @@ LeaveBalances::LeaveBalances(BlockContext context) : context_(context) {}
 LeaveBalances::~LeaveBalances() = default;
 
 void LeaveBalances::Open() {
+    ledger_.Clear();
+    ledgerMonth_.reset();
     calendar_ = ReadLeaveCalendar(context_.connection);
     codeBases_ = ReadLeaveCodeBases(context_.connection);
 }
@@ -117,7 +119,22 @@ void LeaveBalances::FillLeaveRows(ReportLayout& layout, const RowView& row) {
     const Row rows[] = {{"ANNU", "LabelANNUYTD", "LabelANNUCUR", "LabelANNUBAL"},
                         {"SICK", "LabelSICKYTD", "LabelSICKCUR", "LabelSICKBAL"}};
     for (const Row& r : rows) {
-        const Figures figures = LedgerFigures(employee, r.leaveCode, hired);
+        Figures figures;
+        const std::optional<LedgerMonth> at = LedgerMonthOf(r.leaveCode, hired);
+        if (at && at->perEmployee) {
+            figures = LedgerFigures(employee, r.leaveCode, hired);
+        } else if (at) {
+            // Every employee reads the same leave year and month: read them for a batch.
+            if (ledgerMonth_ != std::pair{at->year, at->month}) {
+                ledger_.Clear();
+                ledgerMonth_ = std::pair{at->year, at->month};
+            }
+            const LedgerRows* ledger = ledger_.Find(employee, window_, [&](const auto& employees, auto& found) {
+                ReadLedgerRows(employees, *at, found);
+            });
+            if (ledger)
+                if (auto code = ledger->find(r.leaveCode); code != ledger->end()) figures = FiguresOf(at->month, code->second);
+        }
         layout.Element(r.taken).caption = util::FormatNumber("0.00", Pick(figures, 'X'));
         layout.Element(r.month).caption = util::FormatNumber("0.00", Pick(figures, 'C'));
         layout.Element(r.balance).caption = util::FormatNumber("0.00", Pick(figures, 'Z'));
@@ -146,49 +163,81 @@ util::Money LeaveBalances::Pick(const Figures& figures, char kind) const {
     return figure;
 }
 
-// All figures of one ledger row, read with one statement per employee and
-// leave code.
-LeaveBalances::Figures LeaveBalances::LedgerFigures(const std::string& employee, const std::string& leaveCode,
-                                                    const std::optional<util::Date>& hired) {
+std::optional<LeaveBalances::LedgerMonth> LeaveBalances::LedgerMonthOf(const std::string& leaveCode,
+                                                                      const std::optional<util::Date>& hired) {
     const std::optional<PeriodMonth> period = ParsePeriodMonth(context_.session.Period);
-    if (!period) return {};
+    if (!period) return std::nullopt;
     if (!calendar_) Open();
     const LeaveYear leaveYear = LeaveYearOf(*calendar_, period->year, period->month);
-    if (!leaveYear.row) return {};
+    if (!leaveYear.row) return std::nullopt;
 
-    std::string year = leaveYear.code;
+    LedgerMonth at;
+    at.year = leaveYear.code;
     PeriodMonth start;
     if (leaveYear.row->start) start = {leaveYear.row->start->year, leaveYear.row->start->month};
     auto basis = codeBases_.find(leaveCode);
     if (UsesHireAnniversary(*leaveYear.row, basis == codeBases_.end() ? std::string() : basis->second)) {
         // Without a hire date there is no anniversary to count from.
-        if (!hired) return {};
+        if (!hired) return std::nullopt;
         start = {AnniversaryYear(period->year, period->month, *hired), hired->month};
-        year = FourDigits(start.year);
+        at.year = FourDigits(start.year);
+        at.perEmployee = true;
     }
-    if (year.empty() || start.month == 0) return {};
-    const std::string month = context_.session.Site.LeaveFromYearEnd
-                                  ? "12"
-                                  : LeaveMonthIndex(period->year, period->month, start.year, start.month);
+    if (at.year.empty() || start.month == 0) return std::nullopt;
+    at.month = context_.session.Site.LeaveFromYearEnd
+                   ? "12"
+                   : LeaveMonthIndex(period->year, period->month, start.year, start.month);
+    return at;
+}
 
-    // The month's row and the one before it in key order, when that one is of
-    // the same employee, leave code and leave year.
+LeaveBalances::Figures LeaveBalances::FiguresOf(const std::string& month, const std::vector<LedgerRow>& rows) {
+    if (rows.empty() || rows[0].month != month) return {};
+    Figures figures;
+    figures.taken = rows[0].take;
+    figures.balance = rows[0].balance;
+    figures.entitlement = rows[0].entitle;
+    figures.month = figures.taken;
+    // A first month, or a month whose earlier rows are missing altogether,
+    // shows the month's cumulative figure.
+    if (month != "01" && rows.size() > 1) figures.month = figures.taken - rows[1].take;
+    return figures;
+}
+
+// The month's row and the one before it in key order, when that one is of
+// the same employee, leave code and leave year.
+LeaveBalances::Figures LeaveBalances::LedgerFigures(const std::string& employee, const std::string& leaveCode,
+                                                    const std::optional<util::Date>& hired) {
+    const std::optional<LedgerMonth> at = LedgerMonthOf(leaveCode, hired);
+    if (!at) return {};
     db::Cursor cursor = context_.connection.Query(
         "SELECT \"MONTH\", TXTAKE, TXBALANCE, TXENTITLE FROM EMP_LVTX"
         " WHERE FIN_PERIOD=:YEAR AND EMPCODE=:EMPCODE AND LEAVE_CODE=:LEAVE_CODE AND \"YEAR\"=:YEAR"
         " AND \"MONTH\"<=:MONTH ORDER BY \"MONTH\" DESC",
-        {db::Param::Text("YEAR", year), db::Param::Text("EMPCODE", employee),
-         db::Param::Text("LEAVE_CODE", leaveCode), db::Param::Text("MONTH", month)});
-    if (!cursor.Next() || cursor.Text("MONTH") != month) return {};
-    Figures figures;
-    figures.taken = cursor.Money("TXTAKE");
-    figures.balance = cursor.Money("TXBALANCE");
-    figures.entitlement = cursor.Money("TXENTITLE");
-    figures.month = figures.taken;
-    // A first month, or a month whose earlier rows are missing altogether,
-    // shows the month's cumulative figure.
-    if (month != "01" && cursor.Next()) figures.month = figures.taken - cursor.Money("TXTAKE");
-    return figures;
+        {db::Param::Text("YEAR", at->year), db::Param::Text("EMPCODE", employee),
+         db::Param::Text("LEAVE_CODE", leaveCode), db::Param::Text("MONTH", at->month)});
+    std::vector<LedgerRow> rows;
+    while (rows.size() < 2 && cursor.Next())
+        rows.push_back({cursor.Text("MONTH"), cursor.Money("TXTAKE"), cursor.Money("TXBALANCE"),
+                        cursor.Money("TXENTITLE")});
+    return FiguresOf(at->month, rows);
+}
+
+void LeaveBalances::ReadLedgerRows(const std::vector<std::string>& employees, const LedgerMonth& at,
+                                   std::unordered_map<std::string, LedgerRows>& found) {
+    BatchCondition in = EmployeeInList("EMPCODE", employees);
+    in.params.push_back(db::Param::Text("YEAR", at.year));
+    in.params.push_back(db::Param::Text("MONTH", at.month));
+    db::Cursor cursor = context_.connection.Query(
+        "SELECT EMPCODE, LEAVE_CODE, \"MONTH\", TXTAKE, TXBALANCE, TXENTITLE FROM EMP_LVTX"
+        " WHERE FIN_PERIOD=:YEAR AND " + in.sql + " AND LEAVE_CODE IN ('ANNU','SICK') AND \"YEAR\"=:YEAR"
+        " AND \"MONTH\"<=:MONTH ORDER BY EMPCODE, LEAVE_CODE, \"MONTH\" DESC",
+        in.params);
+    while (cursor.Next()) {
+        std::vector<LedgerRow>& rows = found[cursor.Text("EMPCODE")][cursor.Text("LEAVE_CODE")];
+        if (rows.size() < 2)
+            rows.push_back({cursor.Text("MONTH"), cursor.Money("TXTAKE"), cursor.Money("TXBALANCE"),
+                            cursor.Money("TXENTITLE")});
+    }
 }
 
 }  // namespace report

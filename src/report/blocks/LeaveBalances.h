@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/blocks/BlockContext.h"
+#include "report/prepare/EmployeeBatch.h"
 #include "util/Date.h"
 #include "util/Money.h"
 
@@ -76,6 +77,9 @@ public:
     ~LeaveBalances();
 
     void Open();  // the leave-year calendar
+    // The employees printed next, whose ledger rows are read with the one
+    // printed; must outlive the block.
+    void UseEmployeeWindow(const EmployeeWindow& window) { window_ = &window; }
     // Sets the six leave captions for the row's employee, shown or not.
     void FillLeaveRows(ReportLayout& layout, const RowView& row);
 
@@ -88,13 +92,33 @@ private:
     struct Figures {
         util::Money taken, month, balance, entitlement;
     };
+    // Which ledger rows apply: the leave year and month index; none when no
+    // leave year or start applies. Hire-anniversary codes differ per employee.
+    struct LedgerMonth {
+        std::string year, month;
+        bool perEmployee = false;
+    };
+    struct LedgerRow {
+        std::string month;
+        util::Money take, balance, entitle;
+    };
+    // The month's row and the one before it, latest first, per leave code.
+    using LedgerRows = std::map<std::string, std::vector<LedgerRow>>;
+
+    std::optional<LedgerMonth> LedgerMonthOf(const std::string& leaveCode, const std::optional<util::Date>& hired);
+    static Figures FiguresOf(const std::string& month, const std::vector<LedgerRow>& rows);
     Figures LedgerFigures(const std::string& employee, const std::string& leaveCode,
                           const std::optional<util::Date>& hired);
+    void ReadLedgerRows(const std::vector<std::string>& employees, const LedgerMonth& at,
+                        std::unordered_map<std::string, LedgerRows>& rows);
     util::Money Pick(const Figures& figures, char kind) const;
 
     BlockContext context_;
     std::optional<std::vector<LeaveYearRow>> calendar_;
     std::map<std::string, std::string> codeBases_;
+    const EmployeeWindow* window_ = nullptr;
+    EmployeeBatchCache<LedgerRows> ledger_;  // of ledgerMonth_
+    std::optional<std::pair<std::string, std::string>> ledgerMonth_;
 };
 
 }  // namespace report

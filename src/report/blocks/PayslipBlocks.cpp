@@ -34,6 +34,7 @@ void PayslipBlocks::Attach(TFormPayslip& form, const PayslipTotals& totals) {
 void PayslipBlocks::UseEmployeeWindow(const EmployeeWindow& window) {
     bank_->UseEmployeeWindow(window);
     claims_->UseEmployeeWindow(window);
+    leave_->UseEmployeeWindow(window);
 }
 
 void PayslipBlocks::OpenCodeTable() { claims_->OpenCodeTable(); }

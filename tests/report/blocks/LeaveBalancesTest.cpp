@@ -220,6 +220,10 @@ TEST_P(LeaveRowsTest, CaptionsComeFromThePeriodsLedgerRow) {
         ui::ScriptedUserInterface ui;
         LeaveBalances leave({*c, session, parameters, ui});
         leave.Open();
+        // E000 is printed next, so its ledger is read in the same batch.
+        EmployeeWindow window;
+        window.SetSource([](std::size_t) { return std::vector<std::string>{"E000"}; });
+        leave.UseEmployeeWindow(window);
         ReportLayout layout = MakePayslipLayout();
         leave.FillLeaveRows(layout, ReportRow("E001", s.hired));
 
