@@ -275,6 +275,16 @@ void BankDistribution::Build() {
 
     WriteChequeAndCash();
     tx.Commit();
+    // The server plans the batched reads of the rows just written from the
+    // table's statistics; stale ones (a table analyzed while nearly empty)
+    // make it scan every row of the user for each batch. They only guide
+    // the plans, so a refusal (another owner) is not the build's failure.
+    if (c.engine() == db::Engine::PostgreSQL) {
+        try {
+            c.ExecuteRaw("ANALYZE EMP_BKDS");
+        } catch (const db::DbError&) {
+        }
+    }
 }
 
 void BankDistribution::DistributeBankPayments(const std::vector<std::string>& empCodes) {
