@@ -15,7 +15,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
-(cd build-asan && ctest --output-on-failure)
+(cd build-asan && ctest -j2 --output-on-failure)
 
 tool=$root/build-asan/tools/payslip/payslip
 work=$(mktemp -d /tmp/payslip-asan.XXXXXX)

@@ -9,7 +9,7 @@ cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
 cd build
 set +e
-ctest --output-on-failure | tee ctest-output.log
+ctest -j2 --output-on-failure | tee ctest-output.log
 status=${PIPESTATUS[0]}
 set -e
 # Which engines the database suites ran on, as the suites themselves reported;
