@@ -1,5 +1,6 @@
 #include "report/blocks/LeaveBalances.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "db/Connection.h"
@@ -102,7 +103,6 @@ LeaveBalances::~LeaveBalances() = default;
 
 void LeaveBalances::Open() {
     ledger_.Clear();
-    ledgerMonth_.reset();
     calendar_ = ReadLeaveCalendar(context_.connection);
     codeBases_ = ReadLeaveCodeBases(context_.connection);
 }
@@ -120,20 +120,13 @@ void LeaveBalances::FillLeaveRows(ReportLayout& layout, const RowView& row) {
                         {"SICK", "LabelSICKYTD", "LabelSICKCUR", "LabelSICKBAL"}};
     for (const Row& r : rows) {
         Figures figures;
-        const std::optional<LedgerMonth> at = LedgerMonthOf(r.leaveCode, hired);
-        if (at && at->perEmployee) {
-            figures = LedgerFigures(employee, r.leaveCode, hired);
-        } else if (at) {
-            // Every employee reads the same leave year and month: read them for a batch.
-            if (ledgerMonth_ != std::pair{at->year, at->month}) {
-                ledger_.Clear();
-                ledgerMonth_ = std::pair{at->year, at->month};
-            }
+        if (const std::optional<LedgerMonth> at = LedgerMonthOf(r.leaveCode, hired)) {
             const LedgerRows* ledger = ledger_.Find(employee, window_, [&](const auto& employees, auto& found) {
-                ReadLedgerRows(employees, *at, found);
+                ReadLedgerRows(employees, found);
             });
             if (ledger)
-                if (auto code = ledger->find(r.leaveCode); code != ledger->end()) figures = FiguresOf(at->month, code->second);
+                if (auto rows = ledger->find({r.leaveCode, at->year}); rows != ledger->end())
+                    figures = FiguresOf(at->month, rows->second);
         }
         layout.Element(r.taken).caption = util::FormatNumber("0.00", Pick(figures, 'X'));
         layout.Element(r.month).caption = util::FormatNumber("0.00", Pick(figures, 'C'));
@@ -181,7 +174,6 @@ std::optional<LeaveBalances::LedgerMonth> LeaveBalances::LedgerMonthOf(const std
         if (!hired) return std::nullopt;
         start = {AnniversaryYear(period->year, period->month, *hired), hired->month};
         at.year = FourDigits(start.year);
-        at.perEmployee = true;
     }
     if (at.year.empty() || start.month == 0) return std::nullopt;
     at.month = context_.session.Site.LeaveFromYearEnd
@@ -190,16 +182,25 @@ std::optional<LeaveBalances::LedgerMonth> LeaveBalances::LedgerMonthOf(const std
     return at;
 }
 
+std::vector<std::string> LeaveBalances::LedgerYears() {
+    const std::optional<PeriodMonth> period = ParsePeriodMonth(context_.session.Period);
+    if (!period) return {};
+    if (!calendar_) Open();
+    return {LeaveYearOf(*calendar_, period->year, period->month).code, FourDigits(period->year),
+            FourDigits(period->year - 1)};
+}
+
 LeaveBalances::Figures LeaveBalances::FiguresOf(const std::string& month, const std::vector<LedgerRow>& rows) {
-    if (rows.empty() || rows[0].month != month) return {};
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const LedgerRow& row) { return row.month <= month; });
+    if (at == rows.end() || at->month != month) return {};
     Figures figures;
-    figures.taken = rows[0].take;
-    figures.balance = rows[0].balance;
-    figures.entitlement = rows[0].entitle;
+    figures.taken = at->take;
+    figures.balance = at->balance;
+    figures.entitlement = at->entitle;
     figures.month = figures.taken;
     // A first month, or a month whose earlier rows are missing altogether,
     // shows the month's cumulative figure.
-    if (month != "01" && rows.size() > 1) figures.month = figures.taken - rows[1].take;
+    if (month != "01" && at + 1 != rows.end()) figures.month = figures.taken - (at + 1)->take;
     return figures;
 }
 
@@ -222,22 +223,21 @@ LeaveBalances::Figures LeaveBalances::LedgerFigures(const std::string& employee,
     return FiguresOf(at->month, rows);
 }
 
-void LeaveBalances::ReadLedgerRows(const std::vector<std::string>& employees, const LedgerMonth& at,
+void LeaveBalances::ReadLedgerRows(const std::vector<std::string>& employees,
                                    std::unordered_map<std::string, LedgerRows>& found) {
+    const std::vector<std::string> years = LedgerYears();
+    if (years.empty()) return;
     BatchCondition in = EmployeeInList("EMPCODE", employees);
-    in.params.push_back(db::Param::Text("YEAR", at.year));
-    in.params.push_back(db::Param::Text("MONTH", at.month));
+    for (std::size_t i = 0; i < years.size(); ++i)
+        in.params.push_back(db::Param::Text("YEAR" + std::to_string(i + 1), years[i]));
     db::Cursor cursor = context_.connection.Query(
-        "SELECT EMPCODE, LEAVE_CODE, \"MONTH\", TXTAKE, TXBALANCE, TXENTITLE FROM EMP_LVTX"
-        " WHERE FIN_PERIOD=:YEAR AND " + in.sql + " AND LEAVE_CODE IN ('ANNU','SICK') AND \"YEAR\"=:YEAR"
-        " AND \"MONTH\"<=:MONTH ORDER BY EMPCODE, LEAVE_CODE, \"MONTH\" DESC",
+        "SELECT EMPCODE, LEAVE_CODE, \"YEAR\", \"MONTH\", TXTAKE, TXBALANCE, TXENTITLE FROM EMP_LVTX"
+        " WHERE FIN_PERIOD IN (:YEAR1,:YEAR2,:YEAR3) AND \"YEAR\"=FIN_PERIOD AND " + in.sql +
+            " AND LEAVE_CODE IN ('ANNU','SICK') ORDER BY EMPCODE, LEAVE_CODE, \"YEAR\", \"MONTH\" DESC",
         in.params);
-    while (cursor.Next()) {
-        std::vector<LedgerRow>& rows = found[cursor.Text("EMPCODE")][cursor.Text("LEAVE_CODE")];
-        if (rows.size() < 2)
-            rows.push_back({cursor.Text("MONTH"), cursor.Money("TXTAKE"), cursor.Money("TXBALANCE"),
-                            cursor.Money("TXENTITLE")});
-    }
+    while (cursor.Next())
+        found[cursor.Text("EMPCODE")][{cursor.Text("LEAVE_CODE"), cursor.Text("YEAR")}].push_back(
+            {cursor.Text("MONTH"), cursor.Money("TXTAKE"), cursor.Money("TXBALANCE"), cursor.Money("TXENTITLE")});
 }
 
 }  // namespace report

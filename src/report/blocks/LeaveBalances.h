@@ -93,32 +93,33 @@ private:
         util::Money taken, month, balance, entitlement;
     };
     // Which ledger rows apply: the leave year and month index; none when no
-    // leave year or start applies. Hire-anniversary codes differ per employee.
+    // leave year or start applies.
     struct LedgerMonth {
         std::string year, month;
-        bool perEmployee = false;
     };
     struct LedgerRow {
         std::string month;
         util::Money take, balance, entitle;
     };
-    // The month's row and the one before it, latest first, per leave code.
-    using LedgerRows = std::map<std::string, std::vector<LedgerRow>>;
+    // An employee's ledger rows by leave code and year, latest month first.
+    using LedgerRows = std::map<std::pair<std::string, std::string>, std::vector<LedgerRow>>;
 
     std::optional<LedgerMonth> LedgerMonthOf(const std::string& leaveCode, const std::optional<util::Date>& hired);
+    // The years any employee's ledger month can fall in: the leave year's,
+    // and on a hire anniversary this year's or last year's.
+    std::vector<std::string> LedgerYears();
+    // From rows latest first: the month's row and the one before it.
     static Figures FiguresOf(const std::string& month, const std::vector<LedgerRow>& rows);
     Figures LedgerFigures(const std::string& employee, const std::string& leaveCode,
                           const std::optional<util::Date>& hired);
-    void ReadLedgerRows(const std::vector<std::string>& employees, const LedgerMonth& at,
-                        std::unordered_map<std::string, LedgerRows>& rows);
+    void ReadLedgerRows(const std::vector<std::string>& employees, std::unordered_map<std::string, LedgerRows>& rows);
     util::Money Pick(const Figures& figures, char kind) const;
 
     BlockContext context_;
     std::optional<std::vector<LeaveYearRow>> calendar_;
     std::map<std::string, std::string> codeBases_;
     const EmployeeWindow* window_ = nullptr;
-    EmployeeBatchCache<LedgerRows> ledger_;  // of ledgerMonth_
-    std::optional<std::pair<std::string, std::string>> ledgerMonth_;
+    EmployeeBatchCache<LedgerRows> ledger_;
 };
 
 }  // namespace report
