@@ -71,6 +71,12 @@ std::string AccountStatement(const run::RunParameters& parameters, const std::st
     });
 }
 
+// An EMP_BNK row as the statements below read it.
+BankAccount AccountOf(db::Cursor& rows) {
+    return {rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"), rows.Text("BANK_AC_NO"),
+            rows.Text("BANK_CODE"), rows.Money("AMOUNT"),     rows.Double("PERCENT")};
+}
+
 db::Param AmountParam(Money amount) { return db::Param::Text("AMOUNT", amount.ToString()); }
 
 }  // namespace
@@ -313,10 +319,7 @@ void BankDistribution::DistributeBankPayments(const std::vector<std::string>& em
             "SELECT EMP_CODE,BANK_ID,BANK_BRANCH,BANK_AC_NO,BANK_CODE,AMOUNT,\"PERCENT\" FROM EMP_BNK WHERE " +
                 in.sql + " ORDER BY EMP_CODE,BANK_ID,BANK_AC_NO,\"CYCLE\"",
             in.params);
-        while (rows.Next())
-            accountsOf[rows.Text("EMP_CODE")].push_back({rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"),
-                                                         rows.Text("BANK_AC_NO"), rows.Text("BANK_CODE"),
-                                                         rows.Money("AMOUNT"), rows.Double("PERCENT")});
+        while (rows.Next()) accountsOf[rows.Text("EMP_CODE")].push_back(AccountOf(rows));
     }
 
     PendingRows pending;
@@ -458,9 +461,7 @@ std::vector<BankAccount> BankDistribution::AccountsOf(const std::string& empCode
         "WHERE EMP_CODE=:EMP_CODE ORDER BY EMP_CODE,BANK_ID,BANK_AC_NO,\"CYCLE\"",
         {db::Param::Text("EMP_CODE", empCode)});
     std::vector<BankAccount> accounts;
-    while (rows.Next())
-        accounts.push_back({rows.Text("BANK_ID"), rows.Text("BANK_BRANCH"), rows.Text("BANK_AC_NO"),
-                            rows.Text("BANK_CODE"), rows.Money("AMOUNT"), rows.Double("PERCENT")});
+    while (rows.Next()) accounts.push_back(AccountOf(rows));
     return accounts;
 }
 
