@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "db/Connection.h"
 #include "db/Schema.h"
 #include "demo/DemoGenerator.h"
 #include "report/prepare/QueryRowSource.h"
@@ -24,22 +26,28 @@ std::vector<std::string> Keys(report::QueryRowSource& rows) {
     return keys;
 }
 
-class ReportRowsByEmployee : public ::testing::TestWithParam<testsupport::EngineCase> {};
+// A 40-employee demo with HR2's payslip lines built.
+class ReportRowsByEmployee : public ::testing::TestWithParam<testsupport::EngineCase> {
+protected:
+    void SetUp() override {
+        c = GetParam().Create();
+        demo::DemoOptions demo;
+        demo.employees = 40;
+        demo.period = "202405";
+        demo::GenerateDemo(*c, demo);
+        run::RunParameters run;
+        run.wwDBLookupComboDlg1 = "";
+        run.wwDBLookupComboDlg2 = "ZZZZZZZZZZZZ";
+        ui::ScriptedUserInterface ui;
+        ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
+    }
+
+    std::unique_ptr<db::Connection> c;
+    host::TSessionContext session = testsupport::StandardSession("HR2");
+};
 
 TEST_P(ReportRowsByEmployee, SameRowsAndOrderAsOneStatementForEverySort) {
     if (GetParam().name == "postgresql") GTEST_SKIP() << "the server sorts the run itself; only SQLite reads by employee";
-    auto c = GetParam().Create();
-    demo::DemoOptions demo;
-    demo.employees = 40;
-    demo.period = "202405";
-    demo::GenerateDemo(*c, demo);
-    host::TSessionContext session = testsupport::StandardSession("HR2");
-    run::RunParameters run;
-    run.wwDBLookupComboDlg1 = "";
-    run.wwDBLookupComboDlg2 = "ZZZZZZZZZZZZ";
-    ui::ScriptedUserInterface ui;
-    ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
-
     for (int sort = 0; sort < 12; ++sort) {
         SCOPED_TRACE(sort);
         const auto params = report::ReportRowsParams(session, "");
@@ -58,17 +66,6 @@ TEST_P(ReportRowsByEmployee, SameRowsAndOrderAsOneStatementForEverySort) {
 // reorder a row, and must name the employees in print order. The employee
 // whose rows were just read may still lead the list.
 TEST_P(ReportRowsByEmployee, UpcomingEmployeesLoseNoRow) {
-    auto c = GetParam().Create();
-    demo::DemoOptions demo;
-    demo.employees = 40;
-    demo.period = "202405";
-    demo::GenerateDemo(*c, demo);
-    host::TSessionContext session = testsupport::StandardSession("HR2");
-    run::RunParameters run;
-    run.wwDBLookupComboDlg1 = "";
-    run.wwDBLookupComboDlg2 = "ZZZZZZZZZZZZ";
-    ui::ScriptedUserInterface ui;
-    ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
     const int sort = 1;
     const auto params = report::ReportRowsParams(session, "");
     report::QueryRowSource whole(*c, report::ReportRowsStatement(session, sort), params);
