@@ -455,16 +455,6 @@ std::optional<Money> BankDistribution::AllowanceSumFor(const std::string& empCod
     return sum < Money() ? -sum : sum;
 }
 
-std::vector<BankAccount> BankDistribution::AccountsOf(const std::string& empCode) {
-    db::Cursor rows = context_.connection.Query(
-        "SELECT BANK_ID,BANK_BRANCH,BANK_AC_NO,BANK_CODE,AMOUNT,\"PERCENT\" FROM EMP_BNK "
-        "WHERE EMP_CODE=:EMP_CODE ORDER BY EMP_CODE,BANK_ID,BANK_AC_NO,\"CYCLE\"",
-        {db::Param::Text("EMP_CODE", empCode)});
-    std::vector<BankAccount> accounts;
-    while (rows.Next()) accounts.push_back(AccountOf(rows));
-    return accounts;
-}
-
 // ---- the group footer's lines ----------------------------------------------
 
 void BankDistribution::ReadBankLines(const std::vector<std::string>& empCodes,

@@ -109,9 +109,6 @@ public:
     // The absolute value of the employee's summed allowances and deductions
     // (P_DTRXAW) in the run's period and cycles; nullopt without a row.
     std::optional<util::Money> AllowanceSumFor(const std::string& empCode);
-    // The employee's EMP_BNK rows in key order; their number is the
-    // employee's bank account count.
-    std::vector<BankAccount> AccountsOf(const std::string& empCode);
 
 private:
     // Amounts to add per (employee, bank id, branch, account); only non-zero

@@ -121,16 +121,6 @@ std::string ClaimsBlock::ClaimDescription(const std::string& claimCode) {
     return found == medDescriptions_->end() ? claimCode : found->second;
 }
 
-util::Money ClaimsBlock::ClaimTaken(const std::string& employee, const std::string& claimCode,
-                                    const util::Date& start, const util::Date& end) {
-    db::Cursor cursor = context_.connection.Query(
-        "SELECT SUM(EMPLOYER_AMOUNT) AS AMOUNT FROM MEDICAL WHERE EMPCODE=:EMPCODE"
-        " AND MEDICAL_CODE=:MEDICAL_CODE AND (MEDICAL_DATE>=:DATE1  AND MEDICAL_DATE<=:DATE2) AND CLAIM_APPROVED=TRUE",
-        {db::Param::Text("EMPCODE", employee), db::Param::Text("MEDICAL_CODE", claimCode),
-         db::Param::Text("DATE1", util::ToIso(start)), db::Param::Text("DATE2", util::ToIso(end))});
-    return cursor.Next() ? cursor.Money("AMOUNT") : util::Money{};
-}
-
 util::Money ClaimsBlock::PayCodeTotals(const std::string& employee, const std::string& payCode,
                                        const std::string& firstPeriod, const std::string& lastPeriod) {
     db::Cursor cursor = context_.connection.Query(

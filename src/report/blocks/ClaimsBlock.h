@@ -68,8 +68,6 @@ public:
                          BandContext& band);
 
     util::Money ClaimEntitlement(const std::string& claimCode, const RowView& row);
-    util::Money ClaimTaken(const std::string& employee, const std::string& claimCode, const util::Date& start,
-                           const util::Date& end);
     std::string ClaimDescription(const std::string& claimCode);
     util::Money PayCodeTotals(const std::string& employee, const std::string& payCode, const std::string& firstPeriod,
                               const std::string& lastPeriod);
