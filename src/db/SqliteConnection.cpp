@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -358,14 +359,19 @@ public:
 
     std::unique_ptr<BulkInserter::Impl> NewBulkInserter(std::string_view table,
                                                         std::vector<std::string> columns) override {
-        std::string sql = "INSERT INTO " + dialect_.QuoteIdentifier(NormalizeTableName(table)) + " (";
-        std::string values;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            sql += (i ? ", " : "") + dialect_.QuoteIdentifier(columns[i]);
-            values += (i ? ", ?" : "?") + std::to_string(i + 1);
+        const std::string name = NormalizeTableName(table);
+        std::string sql = "INSERT INTO " + dialect_.QuoteIdentifier(name) + " (";
+        for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + dialect_.QuoteIdentifier(columns[i]);
+        sql += ") VALUES ";
+        // A table with a trigger makes every INSERT keep a statement journal of
+        // each page it touches, and in the encrypted file each of those pages
+        // is encrypted once more: rows go in many to a statement there.
+        size_t rowsPerInsert = 1;
+        if (!columns.empty() && HasTrigger(name)) {
+            const auto bound = static_cast<size_t>(sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+            rowsPerInsert = std::clamp<size_t>(bound / columns.size(), 1, kRowsPerInsert);
         }
-        sql += ") VALUES (" + values + ")";
-        return std::make_unique<SqliteBulk>(*this, sql);
+        return std::make_unique<SqliteBulk>(*this, std::move(sql), columns.size(), rowsPerInsert);
     }
 
 private:
@@ -373,44 +379,99 @@ private:
         return DbError(sqlite3_errmsg(db_), sql, std::to_string(sqlite3_extended_errcode(db_)));
     }
 
+    static constexpr size_t kRowsPerInsert = 64;
+
+    bool HasTrigger(const std::string& table) {
+        for (const char* schema : {"main", kEncryptedSchema}) {
+            if (std::string(schema) == kEncryptedSchema && pathKind_ != PathKind::FreeTableFolder) continue;
+            std::string sql = std::string("SELECT 1 FROM ") + schema +
+                              ".sqlite_master WHERE type='trigger' AND upper(tbl_name)=upper(?1)";
+            SqliteStmt stmt(db_, sql, sql);
+            sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            int rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_ROW) return true;
+            if (rc != SQLITE_DONE) throw StepError(sql);
+        }
+        return false;
+    }
+
     // The rows go in under a savepoint, so abandoned work is undone whether or
-    // not the caller holds a transaction.
+    // not the caller holds a transaction. With several rows to a statement the
+    // last few wait for Finish.
     class SqliteBulk : public BulkInserter::Impl {
     public:
-        SqliteBulk(SqliteConnection& c, const std::string& sql)
-            : c_(c), db_(c.db_), stmt_(db_, sql, sql), sql_(sql) {}
+        SqliteBulk(SqliteConnection& c, std::string insertInto, size_t columns, size_t rowsPerInsert)
+            : c_(c), db_(c.db_), insertInto_(std::move(insertInto)), columns_(columns), rowsPerInsert_(rowsPerInsert),
+              shown_(Sql(1)), full_(db_, Sql(rowsPerInsert), shown_) {
+            pending_.reserve(rowsPerInsert_ > 1 ? rowsPerInsert_ * columns_ : 0);
+        }
         void Add(const std::vector<std::optional<std::string>>& values) override {
             if (!started_) {
                 c_.ExecuteRaw("SAVEPOINT bulk_insert");
                 started_ = true;
             }
-            sqlite3_stmt* s = stmt_.get();
-            sqlite3_reset(s);
-            for (size_t i = 0; i < values.size(); ++i) {
-                int at = static_cast<int>(i + 1);
-                if (values[i]) sqlite3_bind_text(s, at, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
-                else sqlite3_bind_null(s, at);
+            if (rowsPerInsert_ == 1) {
+                Run(full_, values.begin(), 1);
+                return;
             }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                throw DbError(sqlite3_errmsg(db_), sql_, std::to_string(sqlite3_extended_errcode(db_)));
+            pending_.insert(pending_.end(), values.begin(), values.end());
+            if (pending_.size() == rowsPerInsert_ * columns_) {
+                Run(full_, pending_.begin(), rowsPerInsert_);
+                pending_.clear();
+            }
         }
         void Finish() override {
             if (!started_) return;
+            if (!pending_.empty()) {
+                const size_t rows = pending_.size() / columns_;
+                SqliteStmt tail(db_, Sql(rows), shown_);
+                Run(tail, pending_.begin(), rows);
+                pending_.clear();
+            }
             c_.ExecuteRaw("RELEASE bulk_insert");
             started_ = false;
         }
         void Abort() noexcept override {
             if (!started_) return;
             started_ = false;
-            sqlite3_reset(stmt_.get());
+            pending_.clear();
+            sqlite3_reset(full_.get());
             sqlite3_exec(db_, "ROLLBACK TO bulk_insert; RELEASE bulk_insert", nullptr, nullptr, nullptr);
         }
 
     private:
+        std::string Sql(size_t rows) const {
+            std::string sql = insertInto_;
+            int at = 0;
+            for (size_t r = 0; r < rows; ++r) {
+                sql += r ? ", (" : "(";
+                for (size_t i = 0; i < columns_; ++i) sql += (i ? ", ?" : "?") + std::to_string(++at);
+                sql += ")";
+            }
+            return sql;
+        }
+
+        using Values = std::vector<std::optional<std::string>>;
+        void Run(const SqliteStmt& stmt, Values::const_iterator values, size_t rows) {
+            sqlite3_stmt* s = stmt.get();
+            sqlite3_reset(s);
+            const int count = static_cast<int>(rows * columns_);
+            for (int at = 1; at <= count; ++at, ++values) {
+                if (*values) sqlite3_bind_text(s, at, (*values)->data(), static_cast<int>((*values)->size()), SQLITE_TRANSIENT);
+                else sqlite3_bind_null(s, at);
+            }
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw DbError(sqlite3_errmsg(db_), shown_, std::to_string(sqlite3_extended_errcode(db_)));
+        }
+
         SqliteConnection& c_;
         sqlite3* db_;
-        SqliteStmt stmt_;
-        std::string sql_;
+        std::string insertInto_;
+        size_t columns_;
+        size_t rowsPerInsert_;
+        std::string shown_;  // one row's statement, for messages
+        SqliteStmt full_;
+        Values pending_;
         bool started_ = false;
     };
 

@@ -331,6 +331,58 @@ TEST_P(ConnectionTest, AbandonedBulkInsertStoresNothing) {
     }
 }
 
+// A table that numbers its rows itself (PAYSLIP's ID) takes rows many to a
+// statement: every row must arrive once, numbered in the order added, also the
+// rows after the last full statement; a refused row must fail the insert by the
+// one row's statement and leave nothing of it stored.
+TEST_P(ConnectionTest, BulkInsertIntoNumberedTableKeepsOrderAndUndoesWhole) {
+    auto c = GetParam().Create();
+    const std::vector<std::string> columns = {"USERID", "PERIOD", "CYCLE", "EMP_NO", "PRTLINE", "DESC1", "AMT1"};
+    auto row = [](int i) -> std::vector<std::optional<std::string>> {
+        return {"U1", "202405", "M", "E" + std::to_string(1000 + i / 7), "L" + std::to_string(i),
+                i % 5 ? std::optional<std::string>("it's line " + std::to_string(i)) : std::nullopt,
+                std::to_string(i) + ".25"};
+    };
+    auto stored = [&] {
+        std::vector<std::string> lines;
+        auto cur = c->Query("SELECT PRTLINE, DESC1, AMT1 FROM PAYSLIP ORDER BY ID");
+        while (cur.Next())
+            lines.push_back(cur.Text("PRTLINE") + "|" + (cur.IsNull("DESC1") ? "NULL" : cur.Text("DESC1")) + "|" +
+                            cur.Money("AMT1").ToString());
+        return lines;
+    };
+    std::vector<std::string> expected;
+    for (int rows : {1, 150}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        db::Transaction tx(*c);
+        db::BulkInserter bulk(*c, "PAYSLIP", columns);
+        for (int i = 0; i < rows; ++i) {
+            bulk.Add(row(static_cast<int>(expected.size())));
+            const int n = static_cast<int>(expected.size());
+            expected.push_back("L" + std::to_string(n) + "|" + (n % 5 ? "it's line " + std::to_string(n) : "NULL") + "|" +
+                               util::Money::Parse(std::to_string(n) + ".25").ToString());
+        }
+        bulk.Finish();
+        tx.Commit();
+        EXPECT_EQ(stored(), expected);
+    }
+
+    // The same ID twice breaks the key: the statement named is one row's.
+    const std::vector<std::string> withId = {"USERID", "PERIOD", "CYCLE", "EMP_NO", "PRTLINE", "ID"};
+    try {
+        db::BulkInserter bulk(*c, "PAYSLIP", withId);
+        for (int i = 0; i < 100; ++i) bulk.Add({"U2", "202405", "M", "E1", "L" + std::to_string(i), std::to_string(i % 70)});
+        bulk.Finish();
+        ADD_FAILURE() << "a duplicate key was stored";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.statement().find("), ("), std::string::npos) << e.statement();
+    }
+    EXPECT_EQ(stored(), expected);
+    auto left = c->Query("SELECT COUNT(*) AS N FROM PAYSLIP WHERE USERID='U2'");
+    ASSERT_TRUE(left.Next());
+    EXPECT_EQ(left.Int("N"), 0);
+}
+
 // Empty text and NULL read as 0, as blank host fields do; any other text that
 // is not a number must stop the work rather than print as 0.
 TEST_P(ConnectionTest, NumbersReadFromTextOrFailNamingTheColumn) {
