@@ -133,6 +133,7 @@ private:
     void WriteIfDue();
     void Write();
     void WriteOne(PendingAdvice& advice);
+    void StoreOne(const PendingAdvice& advice);
     void EndDocumentLoadList();
 
     const GenerateContext& c_;
@@ -357,10 +358,11 @@ void GenerateRun::WriteIfDue() {
         Write();
 }
 
-// One transaction for the waiting advices, a savepoint for each, so that a
-// failed write undoes that employee alone (PostgreSQL would otherwise abort
-// the whole batch) and the earlier ones are committed before the failure ends
-// the run. Later ones are dropped.
+// One transaction for the waiting advices, so that the earlier ones are
+// committed before a failed write ends the run, and the failed one and the
+// later ones are not. A failed statement leaves PostgreSQL's transaction
+// unusable, so then the batch is undone and the advices before the failure are
+// stored again; their files are not written twice.
 void GenerateRun::Write() {
     if (toWrite_.empty()) return;
     writingStopped_ = true;  // until this batch is committed without a failure
@@ -368,29 +370,36 @@ void GenerateRun::Write() {
     std::vector<PendingAdvice> batch = std::move(toWrite_);
     toWrite_.clear();
     std::string failure;
-    int written = 0;
-    std::vector<PendingAdvice*> toPublish;
+    std::size_t done = 0;
     db::Transaction transaction(db_);
-    for (PendingAdvice& advice : batch) {
+    db_.ExecuteRaw("SAVEPOINT advices");
+    for (; done < batch.size(); ++done) {
+        PendingAdvice& advice = batch[done];
         if (!advice.excluded && !advice.outcome.error.empty()) {
             failure = "Employee# " + advice.empNo + " : " + advice.outcome.error;
             break;
         }
-        db_.ExecuteRaw("SAVEPOINT advice");
         try {
             WriteOne(advice);
         } catch (const std::exception& e) {
             failure = e.what();
-            db_.ExecuteRaw("ROLLBACK TO SAVEPOINT advice");
-            db_.ExecuteRaw("RELEASE SAVEPOINT advice");
+            db_.ExecuteRaw("ROLLBACK TO SAVEPOINT advices");
+            try {
+                for (std::size_t i = 0; i < done; ++i) StoreOne(batch[i]);
+            } catch (const std::exception&) {
+                throw RunFailure(failure);  // the cause, not its echo; the batch is undone whole
+            }
             break;
         }
-        db_.ExecuteRaw("RELEASE SAVEPOINT advice");
-        if (!advice.excluded) {
-            ++written;
-            toPublish.push_back(&advice);
-        }
     }
+    db_.ExecuteRaw("RELEASE SAVEPOINT advices");
+    int written = 0;
+    std::vector<PendingAdvice*> toPublish;
+    for (std::size_t i = 0; i < done; ++i)
+        if (!batch[i].excluded) {
+            ++written;
+            toPublish.push_back(&batch[i]);
+        }
     transaction.Commit();
     summary_.generatedCount += written;
     if (site_.IsPublishingSite && c_.publisher) {
@@ -409,7 +418,7 @@ void GenerateRun::Write() {
 
 void GenerateRun::WriteOne(PendingAdvice& advice) {
     if (advice.excluded) {
-        DeletePayAdvice(db_, advice.empNo, period_, cycle_);
+        StoreOne(advice);
         return;
     }
     const std::string& pdf = advice.outcome.pdf;
@@ -429,7 +438,13 @@ void GenerateRun::WriteOne(PendingAdvice& advice) {
             throw std::runtime_error("cannot write " + documentLoadList_->fileName().toStdString() + ": " +
                                      documentLoadList_->errorString().toStdString());
     }
-    StorePayAdvice(db_, advice.empNo, period_, cycle_, pdf);
+    StoreOne(advice);
+}
+
+// The database's part of an advice alone.
+void GenerateRun::StoreOne(const PendingAdvice& advice) {
+    if (advice.excluded) DeletePayAdvice(db_, advice.empNo, period_, cycle_);
+    else if (!site_.DocumentLoadFilesOnly) StorePayAdvice(db_, advice.empNo, period_, cycle_, advice.outcome.pdf);
 }
 
 }  // namespace

@@ -457,6 +457,30 @@ TEST_P(GenerateTest, FailedWriteKeepsEveryEmployeesOldOrNewAdvice) {
     }
 }
 
+// The advices before a failed write are stored again after the batch is
+// undone; their files and list lines must not be written a second time.
+TEST_P(GenerateTest, FailedWriteAtDocumentLoadSiteListsEachFileOnce) {
+    session.Period = "202402";
+    session.Year = "2024";
+    const std::vector<std::string> employees = {"1234", "1235", "1236"};
+    WritePayroll(employees, "202402");
+    UseSite("", "TREMONDA");
+    run.wwDbEdtLocation = dir + "/";
+    FailNthAdviceWrite(*c, 3);
+    GenerateSummary summary = Generate();
+    EXPECT_FALSE(summary.completed);
+    EXPECT_EQ(summary.generatedCount, 2);
+    std::ifstream list(dir + "/xxsim_doc_load_file_list.txt", std::ios::binary);
+    std::stringstream lines;
+    lines << list.rdbuf();
+    std::string expected;
+    for (const std::string& e : employees) expected += e + "~XXVM_INT_PAYSLIPS~01FEB2024~29FEB2024.pdf\r\n";
+    EXPECT_EQ(lines.str(), expected);
+    EXPECT_EQ(PdfPageCount(Stored("1234"), ""), 1);
+    EXPECT_EQ(PdfPageCount(Stored("1235"), ""), 1);
+    EXPECT_EQ(Stored("1236"), "");
+}
+
 TEST_P(GenerateTest, DocumentFailingItsCheckIsNeverStoredAndEndsTheRun) {
     WritePayroll({"E001", "E002", "E003", "E004"});
     UseSite("", "ENABLED_PWD");
