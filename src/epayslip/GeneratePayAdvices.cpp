@@ -181,7 +181,7 @@ GenerateSummary GenerateRun::Run() {
                 p.push_back(db::Param::Text("SITEMAILBOX", util::ToUpperAscii(c_.settings.siteMailbox)));
             return p;
         }();
-        const std::string list = AdviceEmployeesStatement(session_);
+        const std::string list = AdviceEmployeesStatement(session_, db_.engine());
         int employees = 0;
         for (db::Cursor n = db_.Query("SELECT COUNT(*) AS N FROM (" + list + ") L", listParams); n.Next();)
             employees = static_cast<int>(n.Int("N"));
@@ -514,14 +514,20 @@ std::string AdviceFolderOf(const std::string& pdfPath, const std::string& period
     return pdfPath + "PAYSLIP/" + util::TrimBlanks(period);
 }
 
-std::string AdviceEmployeesStatement(const host::TSessionContext& session) {
-    std::string sql =
-        "SELECT EMPLOYEE.EMP_NO, EMP_NAME\n"
-        "FROM EMPLOYEE,PAYSLIP\n"
-        "WHERE EMPLOYEE.EMP_NO=PAYSLIP.EMP_NO AND PAYSLIP.USERID=:USERID\n";
-    if (session.Site.RowsOfSiteMailbox) sql += "AND UPPER(EMAIL_AC_NO)=:SITEMAILBOX\n";
-    sql += "GROUP BY EMPLOYEE.EMP_NO, EMP_NAME\nORDER BY EMPLOYEE.EMP_NO";
-    return sql;
+std::string AdviceEmployeesStatement(const host::TSessionContext& session, db::Engine engine) {
+    const std::string mailbox = session.Site.RowsOfSiteMailbox ? "AND UPPER(EMAIL_AC_NO)=:SITEMAILBOX\n" : "";
+    if (engine == db::Engine::SQLite) {
+        // Grouping the join would sort every work-table line of the run, and
+        // SQLite sorts a folder's rows in memory; EXISTS finds the same employees.
+        return "SELECT EMPLOYEE.EMP_NO, EMP_NAME\n"
+               "FROM EMPLOYEE\n"
+               "WHERE EXISTS (SELECT 1 FROM PAYSLIP WHERE PAYSLIP.EMP_NO=EMPLOYEE.EMP_NO AND PAYSLIP.USERID=:USERID)\n" +
+               mailbox + "ORDER BY EMPLOYEE.EMP_NO";
+    }
+    return "SELECT EMPLOYEE.EMP_NO, EMP_NAME\n"
+           "FROM EMPLOYEE,PAYSLIP\n"
+           "WHERE EMPLOYEE.EMP_NO=PAYSLIP.EMP_NO AND PAYSLIP.USERID=:USERID\n" +
+           mailbox + "GROUP BY EMPLOYEE.EMP_NO, EMP_NAME\nORDER BY EMPLOYEE.EMP_NO";
 }
 
 std::string AdviceRowsStatement() {

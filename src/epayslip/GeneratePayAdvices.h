@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "db/SqlDialect.h"
 #include "epayslip/AdvicePipeline.h"
 
 namespace db {
@@ -52,8 +53,9 @@ std::string AdviceFolderOf(const std::string& pdfPath, const std::string& period
 
 // The statements of a run: the employees of the user's PAYSLIP rows in
 // employee order (parameter USERID, and SITEMAILBOX at RowsOfSiteMailbox
-// sites), and one employee's report rows by PRTLINE (USERID, EMP_NO).
-std::string AdviceEmployeesStatement(const host::TSessionContext& session);
+// sites), in the engine's form, and one employee's report rows by PRTLINE
+// (USERID, EMP_NO).
+std::string AdviceEmployeesStatement(const host::TSessionContext& session, db::Engine engine);
 std::string AdviceRowsStatement();
 
 // ---- the run ------------------------------------------------------------------

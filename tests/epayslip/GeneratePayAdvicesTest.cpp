@@ -269,6 +269,35 @@ TEST_P(GenerateTest, SiteMailboxSiteGeneratesOnlyTheMailboxEmployees) {
     EXPECT_EQ(Stored("E002"), "");
 }
 
+// SQLite lists the employees with an EXISTS test instead of grouping the
+// joined lines: both forms must name each employee with lines of the user
+// once, in number order, and none without.
+TEST_P(GenerateTest, EmployeeListFormsNameTheSameEmployees) {
+    WritePayroll({"E003", "E001", "E002", "E004"}, "202405", [](testsupport::PayrollFixture& f) {
+        f.Employee("E001").Set("EMAIL_AC_NO", "hr@acme.sg");
+        f.Employee("E004").Set("EMAIL_AC_NO", "HR@Acme.SG");
+        f.Employee("E000").Name("No payroll").Set("EMAIL_AC_NO", "hr@acme.sg");
+    });
+    ASSERT_TRUE(worktable::BuildPayslipLines(*c, session, run, ui));
+    for (bool mailbox : {false, true}) {
+        SCOPED_TRACE(mailbox ? "site mailbox" : "everyone");
+        session.CustomId5 = mailbox ? "PALUMBRINE" : "";
+        session.Site = host::SiteProfile::From(session);
+        db::Params params{db::Param::Text("USERID", session.UserId)};
+        if (mailbox) params.push_back(db::Param::Text("SITEMAILBOX", "HR@ACME.SG"));
+        const std::vector<std::string> expected =
+            mailbox ? std::vector<std::string>{"E001|Name of E001", "E004|Name of E004"}
+                    : std::vector<std::string>{"E001|Name of E001", "E002|Name of E002", "E003|Name of E003",
+                                               "E004|Name of E004"};
+        for (db::Engine form : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+            std::vector<std::string> listed;
+            for (db::Cursor row = c->Query(AdviceEmployeesStatement(session, form), params); row.Next();)
+                listed.push_back(row.Text("EMP_NO") + "|" + row.Text("EMP_NAME"));
+            EXPECT_EQ(listed, expected);
+        }
+    }
+}
+
 TEST_P(GenerateTest, GeneratingTwiceKeepsOneRowPerKeyWithTheSecondDocument) {
     WritePayroll({"E001", "E002"});
     Generate();

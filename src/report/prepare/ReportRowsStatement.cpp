@@ -44,11 +44,16 @@ const char* const kFromWhere =
 
 std::string OrderByLine(int sortIndex) { return Sort(sortIndex).orderBy; }
 
+// Tested with EXISTS rather than joined and grouped: grouping sorts every
+// work-table line of the run, and SQLite sorts a folder's rows in memory.
 std::string ReportEmployeesStatement(const host::TSessionContext& session, int sortIndex) {
     const SortOrder& sort = Sort(sortIndex);
-    std::string sql = std::string("SELECT EMPLOYEE.EMP_NO AS EMP_NO\n") + kFromWhere;
+    std::string sql =
+        "SELECT EMPLOYEE.EMP_NO AS EMP_NO\n"
+        "FROM EMPLOYEE,EMPSERV\n"
+        "WHERE EMPSERV.EMP_NO=EMPLOYEE.EMP_NO   AND EMPSERV.USERID=:USERID\n"
+        "AND EXISTS (SELECT 1 FROM PAYSLIP WHERE PAYSLIP.EMP_NO=EMPLOYEE.EMP_NO AND PAYSLIP.USERID=:USERID)\n";
     if (RestrictsToMailbox(session)) sql += "and UPPER(EMAIL_AC_NO)=:SITEMAILBOX\n";
-    sql += "GROUP BY EMPLOYEE.EMP_NO\n";
     sql += sort.orderBy;
     if (!sort.endsWithEmployeeNo) sql += "\n" R"(,EMPLOYEE."EMP_NO")";
     return sql;
