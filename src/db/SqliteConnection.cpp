@@ -328,18 +328,7 @@ public:
     }
 
     bool TableExists(std::string_view table) override {
-        std::string name = NormalizeTableName(table);
-        for (const char* schema : {"main", kEncryptedSchema}) {
-            if (std::string(schema) == kEncryptedSchema && pathKind_ != PathKind::FreeTableFolder) continue;
-            std::string sql = std::string("SELECT 1 FROM ") + schema +
-                              ".sqlite_master WHERE type='table' AND upper(name)=?1";
-            SqliteStmt stmt(db_, sql, sql);
-            sqlite3_bind_text(stmt.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            int rc = sqlite3_step(stmt.get());
-            if (rc == SQLITE_ROW) return true;
-            if (rc != SQLITE_DONE) throw StepError(sql);
-        }
-        return false;
+        return InAnySchema("type='table' AND upper(name)=?1", NormalizeTableName(table));
     }
 
     std::vector<std::string> TableColumns(std::string_view table) override {
@@ -382,13 +371,18 @@ private:
     static constexpr size_t kRowsPerInsert = 64;
 
     bool HasTrigger(const std::string& table) {
+        return InAnySchema("type='trigger' AND upper(tbl_name)=upper(?1)", table);
+    }
+
+    // Whether the catalogue of the main file, or of a folder's encrypted file,
+    // has a row meeting `condition` with ?1 bound to `value`.
+    bool InAnySchema(const std::string& condition, const std::string& value) {
         for (const char* schema : {"main", kEncryptedSchema}) {
             if (std::string(schema) == kEncryptedSchema && pathKind_ != PathKind::FreeTableFolder) continue;
-            std::string sql = std::string("SELECT 1 FROM ") + schema +
-                              ".sqlite_master WHERE type='trigger' AND upper(tbl_name)=upper(?1)";
+            const std::string sql = std::string("SELECT 1 FROM ") + schema + ".sqlite_master WHERE " + condition;
             SqliteStmt stmt(db_, sql, sql);
-            sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
-            int rc = sqlite3_step(stmt.get());
+            sqlite3_bind_text(stmt.get(), 1, value.c_str(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(stmt.get());
             if (rc == SQLITE_ROW) return true;
             if (rc != SQLITE_DONE) throw StepError(sql);
         }
